@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarm {
+
+// A single-precision number as text: a leading blank unless negative, at most 7
+// significant digits, no trailing zeros, no zero before the point (0.5 -> " .5").
+std::string numberText(float x);
+
+// numberText without its leading blank.
+std::string numberTextBare(float x);
+
+// Reads a number from text: blanks, tabs and line feeds are skipped wherever they
+// stand; optional sign, digits, one point, an exponent; stops at anything else; 0
+// when nothing is readable.
+double readNumber(std::string_view text);
+
+// Storing a real into an integer: nearest whole number, halves to even; out of range
+// is an overflow error.
+int16_t roundToInt16(double x);
+int32_t roundToInt32(double x);
+
+// Whole part (rounds down, as floor).
+float wholePart(float x);
+
+// Money text: "$ " with two decimals (extra decimals are dropped) and thousands commas.
+std::string formatMoney(std::string_view numberTextIn);
+
+// Money text of a value: formatMoney(numberText(x)).
+std::string moneyOf(float x);
+
+// mm-dd-yy from the system date mm-dd-yyyy.
+std::string shortDate(std::string_view systemDate);
+
+// Upper case of the letters a to z only.
+std::string upperCase(std::string_view s);
+std::string lowerCase(std::string_view s);
+
+// Text padded with blanks or cut to exactly n characters.
+std::string fitWidth(std::string_view s, std::size_t n);
+
+}  // namespace tarm

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tarm {
+
+// The door fields, the per-node names and the configuration settings.
+struct DoorState {
+    std::string commandLine;  // as the BBS gave it
+    std::string playerName;
+    std::string sysopName;
+    std::string bbsName = "DOS";
+    std::string baudText;
+    std::string comPortName = "COM1:";
+    int16_t minutesLeft = 45;
+    int16_t multiNode = 0;
+    int16_t nodeNumber = 0;
+    std::string nodeText;
+    std::string fileBase = "TARMADE";
+    std::string configName = "TARMADE.CFG";
+    std::string errorLogName = "TARMADE.ERR";
+
+    // The shared file-name variable and the results of fileCheck.
+    std::string fileName;
+    int16_t fileExists = 0;
+    int16_t fileMissing = 0;
+
+    // Configuration settings (read by the drop-file start-ups).
+    float lockedBaud = 0;
+    int16_t logFlag = 0;
+    std::string logDevice;
+    std::string dropPath;
+    std::string portConfigText;
+    int16_t extraMonoBulletin = 0;
+    std::string extraMonoPath;
+    int16_t extraColourBulletin = 0;
+    std::string extraColourPath;
+    bool portOpen = false;
+};
+
+}  // namespace tarm

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+
+#include "common/errors.h"
+#include "common/game.h"
+
+namespace tarm {
+
+// Place codes of the stretches the trap knows.
+namespace place {
+constexpr int plainBulletins = 746, colourBulletins = 747, purgeInput = 5600, getKeyPrep = 5620,
+              keyWait = 5621, chatEntry = 5625, inputLine = 5630, dropClose = 6650, portRest = 6655,
+              dropLines = 6910;
+// Stretches of our own choosing.
+constexpr int startUp = 100, titleMenu = 3300, preparation = 3400, drivingLoop = 3500,
+              dashboard = 3600, settlement = 3800, police = 4100, breakdowns = 4200,
+              crashes = 4300, milestones = 4400, roadside = 4500, truckStop = 5100, lounge = 5200,
+              scoreboard = 6100, configuration = 1200;
+}  // namespace place
+
+// The error log line for a failure: date, time, error number and place code.
+std::string errorLogLine(Game& g, const GameError& e);
+
+// Appends the log line to the node's error log.
+void writeErrorLog(Game& g, const GameError& e);
+
+// The trap: logs, shows the message, hands it to the log printer and ends the
+// program with status 1. Never returns.
+[[noreturn]] void trapError(Game& g, const GameError& e);
+
+// Runs body; a device I/O error at one of the four retry places is logged and the
+// body run again from its start. Anything else goes on to the trap.
+template <class Body>
+void withRetry(Game& g, int code, Body body) {
+    for (;;) {
+        try {
+            ErrorPlace here{g, code};
+            body();
+            return;
+        } catch (const GameError& e) {
+            if (e.number != err::deviceIo || g.errorPlace != code) throw;
+            writeErrorLog(g, e);
+        }
+    }
+}
+
+// Runs the program body under the trap, as main does: a GameError reaches the trap,
+// ProgramEnd gives the exit status.
+int runProgram(Game& g, const std::function<void()>& body);
+
+}  // namespace tarm

@@ -1,0 +1,2 @@
+// Placeholder until the Linux platform is built.
+int main() { return 0; }

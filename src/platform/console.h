@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/screen_model.h"
+
+namespace tarm {
+
+// The sysop's local screen and keyboard.
+class LocalConsole {
+public:
+    virtual ~LocalConsole() = default;
+    virtual ScreenModel& screen() = 0;
+    // One key without waiting: empty, one character, or character 0 + scan code.
+    virtual std::string readKey() = 0;
+    // DOS-console mode: bytes written for an ANSI console to render.
+    virtual void consoleWrite(std::string_view bytes) = 0;
+    // Runs the command interpreter and waits until the sysop leaves it.
+    virtual void runShell() = 0;
+    // Shows the screen model now (the real console draws it on the terminal).
+    virtual void present() = 0;
+};
+
+}  // namespace tarm

@@ -1,0 +1,14 @@
+#pragma once
+#include "common/game.h"
+
+namespace tarm {
+
+void purgeInput(Game& g);
+void waitForKey(Game& g);  // "Press key to continue...", 20 seconds
+void getKey(Game& g);      // 90 seconds, term.keyText upper-cased
+void askYesNo(Game& g);    // 60 seconds, term.yesAnswer
+void inputLine(Game& g);   // term.inputText, term.keyText
+void checkCarrier(Game& g);
+void testCarrier(Game& g);
+
+}  // namespace tarm

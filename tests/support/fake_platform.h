@@ -1,0 +1,129 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tarm::test {
+
+// Virtual time: sleeping advances it at once.
+class FakeClock : public Clock {
+public:
+    double now = 10 * 3600.0;  // 10:00:00
+    std::string date = "12-20-2026";
+    double secondsSinceMidnight() override;
+    std::string dateText() override { return date; }
+    std::string timeText() override;
+    void sleep(double seconds) override;
+    double slept = 0;  // total virtual seconds slept
+};
+
+// Scripted input: each item becomes available `delay` virtual seconds after the one
+// before it was taken (or after the script reached it).
+class InputScript {
+public:
+    explicit InputScript(FakeClock& clock) : clock_(clock) {}
+    void push(std::string item, double delay = 0);
+    // The next item when it is due, else nothing.
+    bool due();
+    std::string take();
+    bool empty() const { return items_.empty(); }
+    // Seconds until the next item is due (negative: none scripted).
+    double secondsUntilDue();
+
+private:
+    struct Item {
+        std::string value;
+        double delay;
+        double dueAt = -1;
+    };
+    FakeClock& clock_;
+    std::deque<Item> items_;
+};
+
+class FakeConsole : public LocalConsole {
+public:
+    explicit FakeConsole(FakeClock& clock) : keys(clock) {}
+    ScreenModel& screen() override { return model; }
+    std::string readKey() override;
+    void consoleWrite(std::string_view bytes) override { consoleBytes.append(bytes); }
+    void runShell() override { ++shellRuns; }
+    void present() override {}
+
+    ScreenModel model;
+    InputScript keys;
+    std::string consoleBytes;
+    int shellRuns = 0;
+};
+
+class FakeChannel : public CallerChannel {
+public:
+    explicit FakeChannel(FakeClock& clock) : input(clock) {}
+    bool charWaiting() override;
+    char readChar() override;
+    void write(std::string_view bytes) override;
+    std::size_t freeOutputRoom() override { return room; }
+    bool carrier() override { return carrierOn; }
+    bool clearToSend() override { return ctsOn; }
+    void close() override { closed = true; }
+
+    InputScript input;
+    std::string sent;
+    std::vector<std::size_t> writeSizes;
+    std::size_t room = 1024;
+    bool carrierOn = true;
+    bool ctsOn = true;
+    bool closed = false;
+    int failReadsWith = 0;  // error number raised by the next charWaiting calls
+    int failReadCount = 0;
+};
+
+class FakeLogSink : public LogSink {
+public:
+    void printLine(const std::string& device, std::string_view line) override {
+        lines.push_back(device + "|" + std::string(line));
+    }
+    std::vector<std::string> lines;
+};
+
+// The test platform. A wait with nothing scripted jumps to its deadline; a wait
+// without a deadline and nothing scripted is a test fault and throws.
+class FakePlatform : public Platform {
+public:
+    FakePlatform() : console_(clock_), channel_(clock_) {}
+    Clock& clock() override { return clock_; }
+    LocalConsole& console() override { return console_; }
+    LogSink& logSink() override { return log_; }
+    CallerChannel* channel() override { return channelOpen ? &channel_ : nullptr; }
+    CallerChannel& openChannel(const PortRequest& request) override;
+    void idle(double maxSeconds) override;
+
+    FakeClock& fakeClock() { return clock_; }
+    FakeConsole& fakeConsole() { return console_; }
+    FakeChannel& fakeChannel() { return channel_; }
+    FakeLogSink& fakeLog() { return log_; }
+
+    bool channelOpen = false;
+    bool refuseOpen = false;
+    PortRequest lastRequest;
+    long idleCalls = 0;
+    double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
+
+private:
+    FakeClock clock_;
+    FakeConsole console_;
+    FakeChannel channel_;
+    FakeLogSink log_;
+    double virtualStart_ = clock_.now;
+    double virtualSpent_ = 0;
+};
+
+// Keys of the local keyboard.
+std::string f1();
+std::string f5();
+std::string f9();
+std::string extendedKey(int scanCode);
+
+}  // namespace tarm::test
