@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/tables.h"
+
 namespace tarm {
 
 // The door fields, the per-node names and the configuration settings.
@@ -27,6 +29,9 @@ struct DoorState {
 
     // Configuration settings (read by the drop-file start-ups).
     float lockedBaud = 0;
+    int16_t flowControl = 0;
+    // Rung by the game; HORN OFF in the configuration empties it.
+    std::string bell = std::string(::tarm::bell);
     int16_t logFlag = 0;
     std::string logDevice;
     std::string dropPath;
