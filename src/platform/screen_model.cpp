@@ -8,6 +8,7 @@ void ScreenModel::locate(int row, int col) {
     row_ = std::clamp(row, 1, rows);
     col_ = std::clamp(col, 1, cols);
     lastWasCr_ = false;
+    wrapPending_ = false;
     ++version_;
 }
 
@@ -23,6 +24,7 @@ void ScreenModel::scrollTextArea() {
 }
 
 void ScreenModel::newLine() {
+    wrapPending_ = false;
     col_ = 1;
     if (row_ >= textRows) {
         scrollTextArea();
@@ -38,11 +40,11 @@ void ScreenModel::advance() {
         ++col_;
         return;
     }
-    if (row_ == rows) return;  // the bottom line never wraps into a scroll
-    newLine();
+    if (row_ != rows) wrapPending_ = true;  // the bottom line never wraps into a scroll
 }
 
 void ScreenModel::putGlyph(uint8_t ch) {
+    if (wrapPending_) newLine();
     at(row_, col_) = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
     ++version_;
     advance();
@@ -73,7 +75,10 @@ void ScreenModel::print(std::string_view bytes) {
             clearTextArea();
             break;
         case 28: if (col_ < cols) ++col_; break;
-        case 29: if (col_ > 1) --col_; break;
+        case 29:
+            if (wrapPending_) wrapPending_ = false;
+            else if (col_ > 1) --col_;
+            break;
         case 30: if (row_ > 1) --row_; break;
         case 31: if (row_ < textRows) ++row_; break;
         default: putGlyph(b); break;
@@ -87,12 +92,14 @@ void ScreenModel::clearTextArea() {
         for (int c = 1; c <= cols; ++c) at(r, c) = Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
     row_ = 1;
     col_ = 1;
+    wrapPending_ = false;
     ++version_;
 }
 
 void ScreenModel::clearAll() {
     cells_.fill(Cell{});
     row_ = col_ = 1;
+    wrapPending_ = false;
     ++version_;
 }
 

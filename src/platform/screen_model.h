@@ -56,6 +56,7 @@ private:
     int row_ = 1, col_ = 1;
     int fg_ = 7, bg_ = 0;
     bool lastWasCr_ = false;
+    bool wrapPending_ = false;  // a glyph was drawn in column 80; the next one wraps
     uint64_t version_ = 0, bells_ = 0;
 };
 

@@ -1,0 +1,233 @@
+#include "terminal/input.h"
+
+#include <cmath>
+
+#include "common/numbers.h"
+#include "door/error_trap.h"
+#include "door/start_up.h"
+#include "door/tables.h"
+#include "terminal/output.h"
+#include "terminal/status_line.h"
+
+namespace tarm {
+
+namespace {
+
+constexpr double day = 86400.0;
+
+double now(Game& g) { return g.clock().secondsSinceMidnight(); }
+
+// Seconds from now to the running wait's deadline. A wait that runs across midnight
+// sees the clock start again from 0 and still ends on time.
+double secondsToDeadline(Game& g) {
+    double t = now(g);
+    double deadline = g.term.keyDeadline;
+    if (t < deadline - day / 2) t += day;
+    return deadline - t;
+}
+
+bool pastDeadline(Game& g) { return secondsToDeadline(g) < 0; }
+
+// Waits until something may have arrived or the deadline comes.
+void idleUntilDeadline(Game& g) {
+    double left = secondsToDeadline(g);
+    // "past" means strictly after the deadline, so wait a hair beyond it.
+    g.platform.idle(std::max(left, 0.0) + 0.001);
+}
+
+void readLocalKey(Game& g) { g.term.localKey = g.platform.console().readKey(); }
+
+// Reads a caller character into modemChar when one is waiting.
+void readCallerChar(Game& g) {
+    CallerChannel* ch = g.caller();
+    if (ch && ch->charWaiting()) g.term.modemChar = std::string(1, ch->readChar());
+}
+
+// The key wait shared by getKey and waitForKey.
+void keyWait(Game& g) {
+    ErrorPlace here{g, place::keyWait};
+    TerminalState& t = g.term;
+    t.keyDeadline = static_cast<float>(std::floor(now(g)) + t.keyWaitSeconds);
+    for (;;) {
+        readLocalKey(g);
+        if (pastDeadline(g)) {
+            sendBlankLine(g);
+            sendBlankLine(g);
+            t.inputTimedOut += 1;
+            t.keyText.clear();
+            return;
+        }
+        if (t.localKey.size() == 2) {
+            handleSysopKey(g);
+            if (t.chatHappened != 0) {
+                t.keyText.clear();
+                return;
+            }
+        }
+        if (t.localKey == "\x1b") {
+            localLocate(g, 24, 1);
+            localPrintLine(g, "");
+            localPrintLine(g, "Game Terminated...");
+            endProgram(g);
+        }
+        if (t.remoteMode) {
+            checkCarrier(g);
+            readCallerChar(g);
+        }
+        if (t.modemChar.empty() && t.localKey.empty()) {
+            idleUntilDeadline(g);
+            continue;
+        }
+        t.keyText = upperCase(t.modemChar + t.localKey);
+        t.inputTimedOut = 0;
+        return;
+    }
+}
+
+}  // namespace
+
+void purgeInput(Game& g) {
+    withRetry(g, place::purgeInput, [&] {
+        TerminalState& t = g.term;
+        for (;;) {
+            t.modemChar.clear();
+            t.localKey.clear();
+            readLocalKey(g);
+            if (!t.localKey.empty()) continue;
+            if (!t.remoteMode) return;
+            checkCarrier(g);
+            CallerChannel* ch = g.caller();
+            if (!ch || !ch->charWaiting()) return;
+            t.modemChar = std::string(1, ch->readChar());
+        }
+    });
+}
+
+void getKey(Game& g) {
+    withRetry(g, place::getKeyPrep, [&] {
+        g.term.modemChar.clear();
+        g.term.localKey.clear();
+        g.term.keyText.clear();
+        g.term.keyWaitSeconds = 90;
+    });
+    keyWait(g);
+}
+
+void waitForKey(Game& g) {
+    purgeInput(g);
+    setColour(g, 15);
+    text(g, std::string(28, ' ') + "Press key to continue...");
+    setColour(g, 7);
+    g.term.keyWaitSeconds = 20;
+    g.term.modemChar.clear();
+    g.term.localKey.clear();
+    g.term.keyText.clear();
+    keyWait(g);
+}
+
+void askYesNo(Game& g) {
+    withRetry(g, place::chatEntry, [&] {
+        TerminalState& t = g.term;
+        t.modemChar.clear();
+        t.localKey.clear();
+        t.keyText.clear();
+        t.yesAnswer = 0;
+        t.keyDeadline = static_cast<float>(now(g) + 60);
+        for (;;) {
+            if (t.remoteMode) {
+                checkCarrier(g);
+                readCallerChar(g);
+            }
+            readLocalKey(g);
+            if (pastDeadline(g)) {
+                t.inputTimedOut = -1;
+                sendBlankLine(g);
+                return;
+            }
+            t.keyText = t.modemChar + t.localKey;
+            if (t.keyText.empty()) {
+                idleUntilDeadline(g);
+                continue;
+            }
+            std::size_t found = std::string_view("YyNn").find(t.keyText);
+            int p = found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+            if (p == 0 && t.defaultYes != 0) {
+                p = 1;
+                t.defaultYes = 0;
+            }
+            if (p == 1 || p == 2) {
+                t.yesAnswer = -1;
+                line(g, "Yes!");
+                return;
+            }
+            if (p == 3 || p == 4) {
+                line(g, "No!");
+                return;
+            }
+            // Not an answer: dropped, and the wait goes on.
+            t.modemChar.clear();
+            t.localKey.clear();
+        }
+    });
+}
+
+void inputLine(Game& g) {
+    withRetry(g, place::inputLine, [&] {
+        purgeInput(g);
+        TerminalState& t = g.term;
+        t.inputText.clear();
+        t.keyText.clear();
+        t.modemChar.clear();
+        t.localKey.clear();
+        t.typedCount = 0;
+        for (;;) {
+            getKey(g);
+            if (t.chatHappened != 0) {
+                t.keyText = "0";
+                return;
+            }
+            if (t.inputTimedOut != 0) {
+                t.keyText = " ";
+                return;
+            }
+            if (t.keyText.empty()) continue;
+            t.keyCode = static_cast<uint8_t>(t.keyText[0]);
+            if (t.keyCode == 13 || t.typedCount > 18) {
+                sendBlankLine(g);
+                return;
+            }
+            // Callers' terminals send DEL for their backspace key as often as BS.
+            if (t.keyCode == 8 || t.keyCode == 127) {
+                if (!t.inputText.empty()) {
+                    t.inputText.pop_back();
+                    if (t.remoteMode) sendToCaller(g, remoteErase);
+                    if (t.ansiLocal) consoleWrite(g, remoteErase);
+                    else localPrint(g, t.localErase);
+                }
+                continue;
+            }
+            t.typedCount += 1;
+            t.inputText += static_cast<char>(static_cast<uint8_t>(t.keyCode));
+            t.lineText = t.keyText;
+            sendText(g);
+        }
+    });
+}
+
+void checkCarrier(Game& g) {
+    if (!g.term.remoteMode) return;
+    testCarrier(g);
+    if (g.term.carrierFlag != 0) return;
+    g.term.lineText = "...Lost Carrier on " + g.door.comPortName;
+    localLocate(g, 24, 1);
+    localPrint(g, g.term.lineText);
+    logLine(g);
+    endProgram(g);
+}
+
+void testCarrier(Game& g) {
+    CallerChannel* ch = g.platform.channel();
+    g.term.carrierFlag = (ch && ch->carrier()) ? -1 : 0;
+}
+
+}  // namespace tarm

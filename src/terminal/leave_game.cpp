@@ -1,0 +1,34 @@
+#include "terminal/leave_game.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "door/start_up.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+#include "terminal/status_line.h"
+
+namespace tarm {
+
+void leaveGame(Game& g) {
+    measureElapsed(g);
+    sendBlankLine(g);
+    g.term.lineText = "Tarmacade! online" + numberText(g.term.elapsedMinutes) + " min(s).";
+    logLine(g);
+    clearScreen(g);
+    g.door.fileBase = "EXITTRUK.";
+    g.door.fileName = g.door.fileBase + (g.term.colourMode ? "SCR" : "ASC");
+    if (g.term.colourMode) showScreenFile(g);
+    else typeFile(g);
+    waitForKey(g);
+    sendBlankLine(g);
+    setColour(g, 11);
+    std::string message = "Please wait, returning to ";
+    int indent = 39 - static_cast<int>((message.size() + g.door.bbsName.size()) / 2);
+    text(g, std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ') + message);
+    setColour(g, 15);
+    line(g, g.door.bbsName);
+    endProgram(g);
+}
+
+}  // namespace tarm

@@ -1,0 +1,160 @@
+#include "terminal/output.h"
+
+#include "common/files.h"
+#include "common/numbers.h"
+#include "door/tables.h"
+#include "terminal/input.h"
+#include "terminal/status_line.h"
+
+namespace tarm {
+
+namespace {
+
+// The caller's sequence and the local colour number of each game colour 7..18.
+struct ColourEntry {
+    const char* sequence;
+    int local;
+};
+const ColourEntry colourTable[] = {
+    {"\x1b[0;2;37;40m", 7},  {"\x1b[0;0;37;40m", 8},  {"\x1b[0;1;34;40m", 9},  {"\x1b[0;1;32;40m", 10},
+    {"\x1b[0;1;36;40m", 11}, {"\x1b[0;1;31;40m", 12}, {"\x1b[0;1;35;40m", 13}, {"\x1b[0;1;33;40m", 14},
+    {"\x1b[0;1;37;40m", 15}, {"\x1b[0;1;5;31m", 28},  {"\x1b[0;1;5;33m", 30},  {"\x1b[0;1;5;40m", 31},
+};
+
+// Screen bytes go to the caller only while this many output bytes stay free.
+constexpr std::size_t screenReserve = 128;
+
+}  // namespace
+
+void sendToCaller(Game& g, std::string_view bytes) {
+    if (CallerChannel* ch = g.caller(); ch && !bytes.empty()) ch->write(bytes);
+}
+
+void consoleWrite(Game& g, std::string_view bytes) {
+    if (bytes.empty()) return;
+    // Our own ANSI console: every byte reaches the renderer unchanged.
+    for (char c : bytes) g.term.consoleRenderer.renderAnsiLocal(g.screen(), static_cast<uint8_t>(c));
+    g.platform.console().consoleWrite(bytes);
+}
+
+void localPrint(Game& g, std::string_view s) { g.screen().print(s); }
+
+void localPrintLine(Game& g, std::string_view s) {
+    g.screen().print(s);
+    g.screen().newLine();
+}
+
+void localLocate(Game& g, int row, int col) { g.screen().locate(row, col); }
+
+void localColour(Game& g, int fg, int bg) { g.screen().setColour(fg, bg); }
+
+void sendLine(Game& g) {
+    if (g.term.remoteMode) {
+        std::string out = g.term.lineText + std::string(crlf);
+        sendToCaller(g, out);
+    }
+    if (g.term.ansiLocal) {
+        if (g.term.localRow > 23) clearScreen(g);
+        g.term.lineText += crlf;
+        consoleWrite(g, g.term.lineText);
+        ++g.term.localRow;
+        localLocate(g, g.term.localRow, 1);
+    } else {
+        localPrintLine(g, g.term.lineText);
+    }
+}
+
+void sendText(Game& g) {
+    if (g.term.ansiLocal) consoleWrite(g, g.term.lineText);
+    else localPrint(g, g.term.lineText);
+    if (g.term.remoteMode) sendToCaller(g, g.term.lineText);
+}
+
+void sendBlankLine(Game& g) {
+    g.term.lineText = " ";
+    sendLine(g);
+}
+
+void line(Game& g, std::string_view s) {
+    g.term.lineText = std::string(s);
+    sendLine(g);
+}
+
+void text(Game& g, std::string_view s) {
+    g.term.lineText = std::string(s);
+    sendText(g);
+}
+
+void setColour(Game& g, int n) {
+    if (!g.term.colourMode) return;
+    if (n < 7 || n > 18) n = 7;
+    const ColourEntry& e = colourTable[n - 7];
+    if (g.term.ansiLocal) consoleWrite(g, e.sequence);
+    else localColour(g, e.local, 0);
+    if (g.term.remoteMode) sendToCaller(g, e.sequence);
+}
+
+void drawRule(Game& g) {
+    char ruleChar = g.term.colourMode ? static_cast<char>(205) : '=';
+    std::string rule(static_cast<std::size_t>(std::max<int16_t>(g.term.ruleWidth, 0)), ruleChar);
+    if (g.term.ansiLocal) consoleWrite(g, rule);
+    else localPrint(g, rule);
+    if (g.term.remoteMode) sendToCaller(g, rule);
+}
+
+void clearScreen(Game& g) {
+    g.screen().clearTextArea();
+    g.term.chatHappened = 0;
+    if (g.term.ansiLocal) {
+        g.term.lineText = ansiClear;
+        consoleWrite(g, g.term.lineText);
+    }
+    if (g.term.remoteMode) {
+        if (g.term.colourMode) sendToCaller(g, std::string(ansiClear) + std::string(crlf));
+        else sendToCaller(g, std::string(formFeed) + std::string(crlf) + std::string(crlf));
+    }
+    drawBottomLine(g);
+}
+
+void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyText); }
+
+void typeFile(Game& g) {
+    for (std::string& l : readTextLines(g.door.fileName)) {
+        g.term.lineText = std::move(l);
+        sendLine(g);
+    }
+}
+
+void showScreenFile(Game& g) {
+    checkCarrier(g);
+    const std::string bytes = readScreenBytes(g.door.fileName);
+    AnsiRenderer renderer;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t chunk = bytes.size() - pos;
+        if (CallerChannel* ch = g.caller()) {
+            // Send as much as the line can take with room to spare; wait while it cannot.
+            for (;;) {
+                std::size_t room = ch->clearToSend() ? ch->freeOutputRoom() : 0;
+                if (room > screenReserve) {
+                    chunk = std::min(chunk, room - screenReserve);
+                    break;
+                }
+                if (!ch->carrier()) return;
+                g.clock().sleep(0.01);
+            }
+            ch->write(std::string_view(bytes).substr(pos, chunk));
+        }
+        std::string_view part = std::string_view(bytes).substr(pos, chunk);
+        if (g.term.ansiLocal) {
+            for (char c : part)
+                if (c == '\n') ++g.term.localRow;
+            consoleWrite(g, part);
+        } else {
+            for (char c : part) renderer.renderAnsiLocal(g.screen(), static_cast<uint8_t>(c));
+        }
+        pos += chunk;
+    }
+}
+
+}  // namespace tarm

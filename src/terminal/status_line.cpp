@@ -1,0 +1,125 @@
+#include "terminal/status_line.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/numbers.h"
+#include "door/error_trap.h"
+#include "door/tables.h"
+#include "terminal/chat.h"
+#include "terminal/leave_game.h"
+#include "terminal/output.h"
+
+namespace tarm {
+
+namespace {
+
+void makeMinutesText(Game& g) {
+    g.term.minutesText = fitWidth(numberTextBare(g.term.minutesRemaining) + "   ", 4);
+}
+
+}  // namespace
+
+void measureElapsed(Game& g) {
+    double t = g.clock().secondsSinceMidnight();
+    g.term.elapsedMinutes = std::floor(static_cast<float>((t - g.term.startTimer) / 60.0));
+    if (g.term.elapsedMinutes < 0) {
+        // The clock passed midnight: count again from now.
+        g.term.elapsedMinutes = 1;
+        g.term.startTimer = static_cast<float>(std::floor(t));
+    }
+}
+
+void checkTimeLeft(Game& g) {
+    measureElapsed(g);
+    g.term.minutesRemaining = roundToInt16(g.door.minutesLeft - g.term.elapsedMinutes);
+    int16_t left = g.term.minutesRemaining;
+    if (left < 1) {
+        sendBlankLine(g);
+        setColour(g, 15);
+        line(g, "Sorry...  You've run out of TIME!");
+        pause(g, 3);
+        leaveGame(g);
+    }
+    if (left <= 5 && static_cast<float>(left) != g.term.lastWarnedMinutes) {
+        g.term.lastWarnedMinutes = left;
+        setColour(g, 14);
+        text(g, "You have only");
+        setColour(g, 17);
+        text(g, numberText(left));
+        setColour(g, 14);
+        line(g, " min's left this game.");
+        pause(g, 1);
+    }
+}
+
+void drawBottomLine(Game& g) {
+    localLocate(g, 25, 1);
+    localColour(g, 14, 9);
+    makeMinutesText(g);
+    if (g.term.bottomLineMode != 0)
+        localPrint(g, " F1 = Prompt line toggle   F5 = Drop to DOS   F9 = Chat Toggle  Mins left:" + g.term.minutesText);
+    else
+        drawStatusLine(g);
+    localColour(g, 11, 0);
+    localLocate(g, 1, 1);
+    g.term.localRow = 1;
+}
+
+void drawStatusLine(Game& g) {
+    const DoorState& d = g.door;
+    std::string s = d.multiNode ? "Tarmacade! N" + d.nodeText : "Tarmacade! ";
+    s += std::string(barSeparator);
+    s += fitWidth(d.playerName + std::string(16, ' '), 20);
+    s += std::string(barSeparator);
+    if (g.term.remoteMode) s += d.comPortName + (d.lockedBaud != 0 ? numberText(d.lockedBaud) : d.baudText);
+    else s += "LOCAL";
+    s += std::string(barSeparator);
+    s += g.clock().timeText().substr(0, 5);
+    s += std::string(barSeparator);
+    makeMinutesText(g);
+    s += g.term.minutesText;
+    s += std::string(barSeparator);
+    s += d.logFlag ? " LOG=" + d.logDevice : " LOG=OFF ";
+    s += std::string(15, ' ');
+    // Column 80 stays untouched, so row 25 never scrolls.
+    localLocate(g, 25, 1);
+    localColour(g, 14, 9);
+    localPrint(g, fitWidth(s, 79));
+}
+
+void handleSysopKey(Game& g) {
+    TerminalState& t = g.term;
+    if (t.localKey.size() != 2) return;
+    switch (static_cast<uint8_t>(t.localKey[1])) {
+    case 59: {  // F1
+        t.bottomLineMode = std::fabs(t.bottomLineMode - 1);
+        int row = g.screen().row(), col = g.screen().col();
+        drawBottomLine(g);
+        localLocate(g, row, col);
+        t.localKey.clear();
+        break;
+    }
+    case 63:  // F5
+        sendBlankLine(g);
+        text(g, "Please wait...");
+        g.platform.console().runShell();
+        line(g, "Ok!");
+        break;
+    case 67:  // F9
+        withRetry(g, place::chatEntry, [&] { sysopChat(g); });
+        t.chatHappened = -1;
+        pause(g, 1);
+        t.modemChar.clear();
+        t.localKey.clear();
+        break;
+    default: break;
+    }
+}
+
+void logLine(Game& g) {
+    if (!g.door.logFlag) return;
+    g.platform.logSink().printLine(g.door.logDevice, g.term.lineText);
+}
+
+}  // namespace tarm
