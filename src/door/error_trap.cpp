@@ -1,20 +1,106 @@
-// Placeholder until the error trap is built.
 #include "door/error_trap.h"
 
+#include <array>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "common/files.h"
+#include "common/numbers.h"
+#include "door/serial_port.h"
+#include "terminal/output.h"
+#include "terminal/status_line.h"
+
 namespace tarm {
-std::string errorLogLine(Game&, const GameError& e) { return std::to_string(e.number); }
-void writeErrorLog(Game&, const GameError&) {}
-void trapError(Game&, const GameError&) { throw ProgramEnd{1}; }
+
+namespace {
+
+struct PlaceHint {
+    int code;
+    std::string_view hint;
+};
+
+// The port hint is built from portConfigText, so it is not in this table.
+constexpr std::array<PlaceHint, 11> placeHints = {{
+    {place::dropClose, " (Gamedata)"},
+    {6850, " (PCB cfg)"},
+    {6899, " (WWIV cfg)"},
+    {6901, " (GAP cfg)"},
+    {6902, " (PHX cfg)"},
+    {6903, " (GTP cfg)"},
+    {6904, " (WC cfg)"},
+    {6905, " (RBBS cfg)"},
+    {6906, " (WC30 cfg)"},
+    {6907, " (SPIT cfg)"},
+    {place::dropLines, " (Callerfile)"},
+}};
+
+std::string hintFor(Game& g, int code) {
+    if (code == place::portRest) return " (" + g.door.portConfigText + ") port cfg";
+    for (const PlaceHint& h : placeHints)
+        if (h.code == code) return std::string(h.hint);
+    return {};
+}
+
+// Nothing that fails while the trap runs is trapped again: the program just ends.
+[[noreturn]] void endAfterFailure(Game& g) {
+    try {
+        closeCallerLine(g);
+    } catch (const GameError&) {
+    }
+    throw ProgramEnd{1};
+}
+
+void appendErrorLog(Game& g, std::string_view logText) {
+    try {
+        appendLine(g.door.errorLogName, logText);
+    } catch (const GameError&) {
+        endAfterFailure(g);
+    }
+}
+
+}  // namespace
+
+std::string errorLogLine(Game& g, const GameError& e) {
+    const int code = g.errorPlace;
+    std::string tail;
+    if (e.number == err::fileNotFound && (code == place::plainBulletins || code == place::colourBulletins))
+        tail = "Bad Path\\Filespec";
+    return shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  Error#" +
+           numberText(static_cast<float>(e.number)) + " in line" + numberText(static_cast<float>(code)) + " " + tail;
+}
+
+void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogLine(g, e)); }
+
+void trapError(Game& g, const GameError& e) {
+    const std::string logText = errorLogLine(g, e);
+    appendErrorLog(g, logText);
+    try {
+        std::string message = e.number == err::fileNotFound ? g.door.fileName + " not found" : logText;
+        message += hintFor(g, g.errorPlace);
+        localPrintLine(g, message);
+        g.term.lineText = message;
+        logLine(g);
+    } catch (const GameError&) {
+    }
+    endAfterFailure(g);
+}
+
 int runProgram(Game& g, const std::function<void()>& body) {
     try {
         try {
             body();
         } catch (const GameError& e) {
             trapError(g, e);
+        } catch (const std::bad_alloc&) {
+            trapError(g, GameError{err::outOfMemory, "out of memory"});
+        } catch (const std::logic_error& e) {
+            trapError(g, GameError{err::illegalCall, e.what()});
         }
     } catch (const ProgramEnd& end) {
         return end.status;
     }
     return 0;
 }
+
 }  // namespace tarm

@@ -24,27 +24,42 @@ std::string errorLogLine(Game& g, const GameError& e);
 // Appends the log line to the node's error log.
 void writeErrorLog(Game& g, const GameError& e);
 
-// The trap: logs, shows the message, hands it to the log printer and ends the
-// program with status 1. Never returns.
+// Exit status: 0 for every orderly end (endProgram, so leaveGame too), 1 after a
+// failure the trap caught or when the error log itself could not be written.
+
+// Appends the log line to the node's error log. When that fails the program ends
+// at once with status 1: a failure of the trap is not trapped again.
+void writeErrorLog(Game& g, const GameError& e);
+
+// The trap: logs, shows the message on the local screen only, hands it to the log
+// printer, closes the caller's line and ends with status 1 without the 2-second pause.
 [[noreturn]] void trapError(Game& g, const GameError& e);
 
+// A line that keeps failing is not worth retrying for ever: after this many device
+// errors in a row the trap takes over and the BBS gets the node back.
+constexpr int retryLimit = 10;
+
 // Runs body; a device I/O error at one of the four retry places is logged and the
-// body run again from its start. Anything else goes on to the trap.
+// body run again from its start. Anything else goes on to the trap (an error in a
+// nested stretch with its own code included, so the key wait is never retried).
 template <class Body>
 void withRetry(Game& g, int code, Body body) {
-    for (;;) {
+    const int outer = g.errorPlace;
+    for (int failures = 0;; ++failures) {
         try {
             ErrorPlace here{g, code};
             body();
             return;
         } catch (const GameError& e) {
-            if (e.number != err::deviceIo || g.errorPlace != code) throw;
+            if (e.number != err::deviceIo || g.errorPlace != code || failures + 1 >= retryLimit) throw;
             writeErrorLog(g, e);
+            // The unwinding left the failing code behind; the retry starts from the caller's.
+            g.errorPlace = outer;
         }
     }
 }
 
-// Runs the program body under the trap, as main does: a GameError reaches the trap,
+// Runs the program body under the trap, as main does: a failure reaches the trap,
 // ProgramEnd gives the exit status.
 int runProgram(Game& g, const std::function<void()>& body);
 

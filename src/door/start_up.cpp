@@ -1,14 +1,126 @@
-// Placeholder until start-up is built.
 #include "door/start_up.h"
 
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "door/connections.h"
+#include "door/error_trap.h"
+#include "door/serial_port.h"
+#include "door/tables.h"
+#include "terminal/leave_game.h"
+#include "terminal/output.h"
+#include "terminal/status_line.h"
+#include "trip/driving_loop.h"
+#include "trip/preparation.h"
+#include "trip/title_menu.h"
+
 namespace tarm {
-void startUp(Game& g) { endProgram(g); }
+
+namespace {
+
+// A caller needs this many minutes after the one-minute reserve.
+constexpr int16_t fewestMinutes = 8;
+
+void giveStartValues(Game& g) {
+    g.term.startTimer = wholePart(static_cast<float>(g.clock().secondsSinceMidnight()));
+    g.trip.clearToRow = 22;
+    g.trip.pocketMoney = 325;
+    g.door.comPortName = "COM1:";
+    g.door.minutesLeft = 45;
+    g.door.bbsName = "DOS";
+    g.trip.dashboardFresh = -1;
+    g.door.bell = std::string(bell);
+    g.term.localErase = std::string(localErase);
+    g.term.remoteMode = 0;
+    g.term.colourMode = 0;
+    g.term.inputText = upperCase(g.door.commandLine);
+}
+
+void nameNodeFiles(Game& g) {
+    DoorState& d = g.door;
+    const std::string& commandLine = g.term.inputText;
+    std::size_t node = commandLine.find("NODE");
+    d.nodeNumber = node == std::string::npos ? 0 : roundToInt16(readNumber(textAt(commandLine, node + 5, 2)));
+    if (d.nodeNumber != 0) {
+        d.multiNode = -1;
+        d.nodeText = numberTextBare(d.nodeNumber);
+        d.fileBase = "TARMAD" + d.nodeText;
+    } else {
+        d.fileBase = "TARMADE";
+    }
+    d.configName = d.fileBase + ".CFG";
+    d.errorLogName = d.fileBase + ".ERR";
+    d.fileName = d.configName;
+}
+
+[[noreturn]] void refuseDropFile(Game& g, std::string_view switchText) {
+    localPrintLine(g, "The " + std::string(switchText) + " drop file is not supported yet; use /LOCAL or /GEN.");
+    endProgram(g);
+}
+
+void checkMinutes(Game& g) {
+    g.door.minutesLeft = static_cast<int16_t>(std::max(g.door.minutesLeft - 1, -32768));
+    if (g.door.minutesLeft >= fewestMinutes) return;
+    sendBlankLine(g);
+    line(g, "Sorry... not enough time to Play!");
+    pause(g, 3);
+    leaveGame(g);
+}
+
+}  // namespace
+
+std::string textAt(std::string_view s, std::size_t position, std::size_t length) {
+    if (position == 0 || position > s.size()) return {};
+    return std::string(s.substr(position - 1, length));
+}
+
+const ConnectionSwitch* findSwitch(std::string_view commandLine) {
+    for (const ConnectionSwitch& sw : connectionSwitches)
+        if (commandLine.find(sw.text) != std::string_view::npos) return &sw;
+    return nullptr;
+}
+
+void refuseCommandLine(Game& g) {
+    localPrintLine(g, "Bad command line, check game doc's!");
+    endProgram(g);
+}
+
+// The error trap is in force already: main runs this under runProgram.
+void startUp(Game& g) {
+    ErrorPlace here{g, place::startUp};
+    giveStartValues(g);
+    nameNodeFiles(g);
+
+    fileCheck(g);
+    if (g.door.fileMissing) {
+        localPrintLine(g, "NO " + g.door.fileName + " found!");
+        leaveGame(g);
+    }
+
+    const ConnectionSwitch* sw = findSwitch(g.term.inputText);
+    if (sw == nullptr) refuseCommandLine(g);
+    if (sw->start == nullptr) refuseDropFile(g, sw->text);
+    sw->start(g);
+
+    checkMinutes(g);
+    openPort(g);
+    checkTimeLeft(g);
+    titleMenu(g);
+    prepareTrip(g);
+    driveTrip(g);
+}
+
 void endProgram(Game& g) {
     pause(g, 2);
+    closeCallerLine(g);
     throw ProgramEnd{0};
 }
-void fileCheck(Game&) {}
-void properName(std::string&) {}
-std::string stripControls(std::string_view name) { return std::string(name); }
-void openPort(Game&) {}
+
+void fileCheck(Game& g) {
+    g.door.fileExists = testFileExists(g.door.fileName);
+    g.door.fileMissing = g.door.fileExists ? 0 : -1;
+}
+
 }  // namespace tarm

@@ -1,0 +1,55 @@
+#include "door/connections.h"
+#include "door/start_up.h"
+#include "terminal/output.h"
+
+namespace tarm {
+
+namespace {
+
+// The scoreboard keeps 20 characters of a name; longer local names are pointless.
+constexpr std::size_t localNameLimit = 20;
+// Nobody need answer the local prompt quickly; each pass sleeps until a key comes.
+constexpr double localKeyIdleSeconds = 60;
+
+}  // namespace
+
+std::string readLocalLine(Game& g, std::size_t maxLength) {
+    std::string typed;
+    for (;;) {
+        std::string key = g.platform.console().readKey();
+        if (key.empty()) {
+            g.platform.idle(localKeyIdleSeconds);
+            continue;
+        }
+        if (key.size() != 1) continue;  // function keys mean nothing here
+        char c = key[0];
+        if (c == '\r' || c == '\n') break;
+        if (c == '\b' || c == 127) {
+            if (!typed.empty()) {
+                typed.pop_back();
+                localPrint(g, g.term.localErase);
+            }
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 32 || typed.size() >= maxLength) continue;
+        typed += c;
+        localPrint(g, key);
+    }
+    localPrintLine(g, "");
+    return typed;
+}
+
+void startLocal(Game& g) {
+    localPrint(g, "Enter Name for game: ");
+    setPlayerName(g, readLocalLine(g, localNameLimit));
+    if (g.door.playerName.empty()) g.door.playerName = "Local Keybd";
+    properName(g.door.playerName);
+    g.door.minutesLeft = 30;
+    g.term.remoteMode = 0;
+    g.door.sysopName = "Local";
+    g.door.bbsName = "Local";
+    g.door.baudText = "Local";
+    if (g.term.inputText.find("LOCAL/C") != std::string::npos) g.term.colourMode = -1;
+}
+
+}  // namespace tarm

@@ -1,0 +1,31 @@
+#include "common/numbers.h"
+#include "door/start_up.h"
+
+namespace tarm {
+
+std::string stripControls(std::string_view name) {
+    std::string clean;
+    clean.reserve(name.size());
+    for (char c : name) {
+        auto code = static_cast<unsigned char>(c);
+        if (code >= 32 && code != 127) clean += c;
+    }
+    return clean;
+}
+
+void setPlayerName(Game& g, std::string_view raw) { g.door.playerName = stripControls(raw); }
+
+void properName(std::string& name) {
+    std::size_t blank = name.find(' ');
+    if (blank == std::string::npos) return;
+    // A blank in the first two places leaves no first name to re-case.
+    if (blank <= 1) {
+        name = name.substr(0, 18) + std::string(10, ' ');
+        return;
+    }
+    std::string recased = name.substr(0, 1) + lowerCase(name.substr(1, blank - 1)) + " ";
+    if (blank + 1 < name.size()) recased += name[blank + 1] + lowerCase(name.substr(blank + 2));
+    name = recased;
+}
+
+}  // namespace tarm

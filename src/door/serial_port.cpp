@@ -1,0 +1,42 @@
+#include "door/serial_port.h"
+
+#include "common/numbers.h"
+#include "door/error_trap.h"
+#include "door/start_up.h"
+#include "scoreboard/scoreboard.h"
+#include "terminal/output.h"
+
+namespace tarm {
+
+void openCallerLine(Game& g) {
+    ErrorPlace here{g, place::dropClose};
+    DoorState& d = g.door;
+    if (d.portOpen) return;
+    int32_t baudRate = roundToInt32(readNumber(d.baudText));
+    if (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL") return;
+    // The caller's own speed is tested, before any locked speed replaces it.
+    if (baudRate < 300 || baudRate > 115200) {
+        localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
+        endProgram(g);
+    }
+    std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
+    if (d.lockedBaud != 0) d.baudText = numberTextBare(d.lockedBaud);
+    d.portConfigText = d.comPortName + d.baudText;
+
+    ErrorPlace rest{g, place::portRest};
+    g.platform.openChannel(PortRequest{d.comPortName, d.baudText, options});
+    d.portOpen = true;
+}
+
+void closeCallerLine(Game& g) {
+    if (CallerChannel* line = g.platform.channel()) line->close();
+    g.door.portOpen = false;
+}
+
+void openPort(Game& g) {
+    openCallerLine(g);
+    ErrorPlace here{g, place::portRest};
+    loadScoreboard(g);
+}
+
+}  // namespace tarm
