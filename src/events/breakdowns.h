@@ -3,8 +3,11 @@
 
 namespace tarm {
 
+// The tank ran dry during the hour; milesPerGallon is the mileage the hour was driven at.
 void runOutOfFuel(Game& g, float milesPerGallon);
+// The emergency barrel of fuel, with the hours it costs.
 void callRoadService(Game& g);
+// An orange load warms up while the reefer has no fuel.
 void warmOranges(Game& g);
 void blowTire(Game& g);
 
