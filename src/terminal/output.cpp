@@ -54,7 +54,12 @@ void sendLine(Game& g) {
         sendToCaller(g, out);
     }
     if (g.term.ansiLocal) {
-        if (g.term.localRow > 23) clearScreen(g);
+        if (g.term.localRow > 23) {
+            // clearScreen uses the line buffer for its own sequence; keep the line.
+            std::string kept = g.term.lineText;
+            clearScreen(g);
+            g.term.lineText = std::move(kept);
+        }
         g.term.lineText += crlf;
         consoleWrite(g, g.term.lineText);
         ++g.term.localRow;

@@ -65,7 +65,10 @@ public:
     char readChar() override;
     void write(std::string_view bytes) override;
     std::size_t freeOutputRoom() override { return room; }
-    bool carrier() override { return carrierOn; }
+    bool carrier() override {
+        if (carrierDropsAfter > 0 && --carrierDropsAfter == 0) carrierOn = false;
+        return carrierOn;
+    }
     bool clearToSend() override { return ctsOn; }
     void close() override { closed = true; }
 
@@ -74,6 +77,7 @@ public:
     std::vector<std::size_t> writeSizes;
     std::size_t room = 1024;
     bool carrierOn = true;
+    int carrierDropsAfter = 0;  // carrier goes at that many-th look
     bool ctsOn = true;
     bool closed = false;
     int failReadsWith = 0;  // error number raised by the next charWaiting calls

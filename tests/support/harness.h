@@ -40,10 +40,14 @@ public:
     std::string readFile(const std::string& name) const;
     bool exists(const std::string& name) const;
 
-    // Input: each character of s as one local key / caller byte.
-    void keys(const std::string& s, double delay = 0);
-    void key(const std::string& k, double delay = 0);
-    void callerBytes(const std::string& s, double delay = 0);
+    // Input: each character of s as one local key / caller byte. The first one comes
+    // `delay` virtual seconds after the game first looks for it, the rest at once;
+    // the default lets an answer survive the purge that starts most prompts (keys
+    // scripted with delay 0 count as typed ahead, and a purge discards them).
+    static constexpr double afterPrompt = 0.01;
+    void keys(const std::string& s, double delay = afterPrompt);
+    void key(const std::string& k, double delay = afterPrompt);
+    void callerBytes(const std::string& s, double delay = afterPrompt);
     // A caller on the test channel.
     void connectCaller();
 

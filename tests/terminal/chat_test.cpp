@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "terminal/chat.h"
+
+namespace tarm {
+namespace {
+
+using test::contains;
+using test::Harness;
+
+TEST(Chat, GreetsEchoesBothSidesAndCloses) {
+    Harness h;
+    h.connectCaller();
+    h.g().door.sysopName = "Local";
+    h.keys("\bhi\r");
+    h.callerBytes("yo", 1);
+    h.key(test::f9(), 2);
+    sysopChat(h.g());
+    EXPECT_EQ(h.callerText(), "\r\nSysop Local now on line!\r\n\r\nhi\r\r\nyo\r\nChat Mode Now Terminated!\r\n\r\n");
+    std::string screen = h.screenText();
+    EXPECT_TRUE(contains(screen, "Sysop Chat Mode now on!        [F9] = Chat Mode Exit"));
+    EXPECT_TRUE(contains(screen, "\nhi\nyo\n"));
+}
+
+TEST(Chat, CallersLineBreaksAtTheFirstSpaceAfterColumnSixtyNineOrWrapsAtEighty) {
+    Harness spaced;
+    spaced.connectCaller();
+    spaced.keys(std::string(69, 'a') + " b");
+    spaced.key(test::f9());
+    sysopChat(spaced.g());
+    EXPECT_TRUE(contains(spaced.callerText(), std::string(69, 'a') + " \r\nb"));
+
+    Harness solid;
+    solid.connectCaller();
+    solid.keys(std::string(85, 'x'));
+    solid.key(test::f1());  // other extended keys print their scan code
+    solid.key(test::f9());
+    sysopChat(solid.g());
+    EXPECT_TRUE(contains(solid.callerText(), std::string(85, 'x') + ";\r\nChat"));
+    EXPECT_FALSE(contains(solid.callerText(), "x\r\nx"));
+}
+
+}  // namespace
+}  // namespace tarm

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "door/error_trap.h"
+#include "support/harness.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace tarm {
+namespace {
+
+using test::contains;
+using test::Harness;
+
+TEST(KeyWait, CallersKeyComesFirstAndLettersAreRaised) {
+    Harness h;
+    h.connectCaller();
+    h.callerBytes("a");
+    h.keys("b");
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "AB");
+    EXPECT_EQ(h.g().term.inputTimedOut, 0);
+}
+
+TEST(KeyWait, TimesOutAfterNinetySecondsWithTwoBlankLines) {
+    Harness h;
+    h.connectCaller();
+    h.platform.fakeClock().now = 36000.4;
+    double start = h.platform.fakeClock().now;
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "");
+    EXPECT_EQ(h.g().term.inputTimedOut, 1);
+    EXPECT_EQ(h.callerText(), " \r\n \r\n");
+    // Counted from the whole second: between 89 and 90 seconds.
+    double waited = h.platform.fakeClock().now - start;
+    EXPECT_GT(waited, 89.0);
+    EXPECT_LT(waited, 90.1);
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.inputTimedOut, 2);
+}
+
+TEST(KeyWait, AKeyLateInTheWaitStillCounts) {
+    Harness h;
+    h.keys("p", 85);
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "P");
+}
+
+TEST(KeyWait, WaitAcrossMidnightStillEnds) {
+    Harness h;
+    h.platform.fakeClock().now = 86400 - 30;
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.inputTimedOut, 1);
+    EXPECT_LT(h.platform.fakeClock().now, 86400 + 61);
+}
+
+TEST(KeyWait, LocalEscapeEndsTheGameOnTheLocalScreenOnly) {
+    Harness h;
+    h.connectCaller();
+    h.key("\x1b");
+    EXPECT_EQ(h.run([](Game& g) { getKey(g); }), 0);
+    EXPECT_TRUE(contains(h.screenText(), "Game Terminated..."));
+    EXPECT_EQ(h.callerText(), "");
+    EXPECT_FALSE(h.exists("TARMADE.ERR"));
+}
+
+TEST(KeyWait, CallersEscapeIsAnOrdinaryKey) {
+    Harness h;
+    h.connectCaller();
+    h.callerBytes("\x1b");
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "\x1b");
+}
+
+TEST(KeyWait, FunctionKeys) {
+    Harness h;
+    h.key(test::f1());
+    h.keys("x");
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "X");  // F1 only changed row 25
+    EXPECT_TRUE(contains(h.screenRow(25), "F1 = Prompt line toggle"));
+
+    h.key(test::f5());
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, test::f5());
+    EXPECT_EQ(h.platform.fakeConsole().shellRuns, 1);
+    EXPECT_TRUE(contains(h.screenText(), "Please wait...Ok!"));
+
+    h.key(test::f9());
+    h.keys("hi");
+    h.key(test::f9());
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "");
+    EXPECT_EQ(h.g().term.chatHappened, -1);
+}
+
+TEST(WaitForKey, ShowsItsPromptAndGivesUpAfterTwentySeconds) {
+    Harness h;
+    h.connectCaller();
+    h.g().term.colourMode = -1;
+    double start = h.platform.fakeClock().now;
+    waitForKey(h.g());
+    EXPECT_TRUE(contains(h.callerText(), "\x1b[0;1;37;40m" + std::string(28, ' ') + "Press key to continue...\x1b[0;2;37;40m"));
+    EXPECT_LT(h.platform.fakeClock().now - start, 20.1);
+    EXPECT_GT(h.platform.fakeClock().now - start, 19.0);
+}
+
+TEST(WaitForKey, DiscardsKeysTypedBefore) {
+    Harness h;
+    h.keys("ab", 0);
+    h.keys("c", 5);
+    waitForKey(h.g());
+    EXPECT_EQ(h.g().term.keyText, "C");
+}
+
+TEST(AskYesNo, Answers) {
+    struct Case {
+        const char* keys;
+        bool defaultYes;
+        float answer;
+        const char* shown;
+    } cases[] = {
+        {"y", false, -1, "Yes!"}, {"N", false, 0, "No!"},  {"\rxY", false, -1, "Yes!"},
+        {"\r", true, -1, "Yes!"}, {" ", true, -1, "Yes!"}, {"n", true, 0, "No!"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.keys(c.keys);
+        h.g().term.defaultYes = c.defaultYes ? -1 : 0;
+        askYesNo(h.g());
+        EXPECT_EQ(h.g().term.yesAnswer, c.answer) << c.keys;
+        EXPECT_EQ(h.screenRow(1), c.shown) << c.keys;
+        EXPECT_EQ(h.g().term.defaultYes, c.defaultYes && c.answer != 0 ? 0 : (c.defaultYes ? -1 : 0)) << c.keys;
+    }
+}
+
+TEST(AskYesNo, TimeOutIsNoWithMinusOne) {
+    Harness h;
+    h.keys("x");
+    askYesNo(h.g());
+    EXPECT_EQ(h.g().term.yesAnswer, 0);
+    EXPECT_EQ(h.g().term.inputTimedOut, -1);
+}
+
+TEST(InputLine, EchoesAndRaisesWhatIsTyped) {
+    Harness h;
+    h.connectCaller();
+    h.callerBytes("65 mph\r");
+    inputLine(h.g());
+    EXPECT_EQ(h.g().term.inputText, "65 MPH");
+    EXPECT_EQ(h.callerText(), "65 MPH \r\n");
+}
+
+TEST(InputLine, LimitOfNineteenCharactersAndBackspacesGiveNoRoomBack) {
+    Harness nineteen;
+    nineteen.keys(std::string(19, 'a') + "\bZ");
+    inputLine(nineteen.g());
+    EXPECT_EQ(nineteen.g().term.inputText, std::string(19, 'A'));
+
+    Harness back;
+    back.keys("abcde\b\b\b\b\b" + std::string(14, 'x') + "q");
+    inputLine(back.g());
+    EXPECT_EQ(back.g().term.inputText, std::string(14, 'X'));
+}
+
+TEST(InputLine, BackspaceErasesOnBothScreens) {
+    Harness h;
+    h.connectCaller();
+    h.keys("\bab\b");
+    h.callerBytes(std::string(1, 127), 1);
+    h.keys("c\r", 2);
+    inputLine(h.g());
+    EXPECT_EQ(h.g().term.inputText, "C");
+    EXPECT_EQ(h.callerText(), "AB\b \b\b \bC \r\n");
+    EXPECT_EQ(h.screenRow(1), "C");
+}
+
+TEST(InputLine, ChatAndTimeOutAndFunctionKeys) {
+    Harness chat;
+    chat.keys("ab");
+    chat.key(test::f9());
+    chat.key(test::f9());
+    inputLine(chat.g());
+    EXPECT_EQ(chat.g().term.keyText, "0");
+    EXPECT_EQ(chat.g().term.inputText, "AB");
+
+    Harness idle;
+    inputLine(idle.g());
+    EXPECT_EQ(idle.g().term.keyText, " ");
+    EXPECT_EQ(idle.g().term.inputTimedOut, 1);
+
+    Harness shell;
+    shell.key(test::f5());
+    shell.keys("\r");
+    inputLine(shell.g());
+    EXPECT_EQ(shell.g().term.inputText, std::string(1, '\0'));
+}
+
+TEST(Carrier, LossEndsTheGameWithTheMessage) {
+    Harness h;
+    h.connectCaller();
+    h.g().door.comPortName = "COM2:";
+    h.platform.fakeChannel().carrierOn = false;
+    EXPECT_EQ(h.run([](Game& g) { getKey(g); }), 0);
+    EXPECT_TRUE(contains(h.screenRow(24), "...Lost Carrier on COM2:"));
+    EXPECT_EQ(h.callerText(), "");
+}
+
+TEST(Retry, DeviceErrorInPurgeInputIsLoggedAndRetried) {
+    Harness h;
+    h.connectCaller();
+    h.platform.fakeChannel().failReadsWith = 57;
+    h.platform.fakeChannel().failReadCount = 1;
+    h.callerBytes("x", 0);
+    purgeInput(h.g());
+    EXPECT_TRUE(h.platform.fakeChannel().input.empty());
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 57 in line 5600"));
+    EXPECT_EQ(h.callerText(), "");
+}
+
+TEST(Retry, DeviceErrorInTheKeyWaitEndsTheProgram) {
+    Harness h;
+    h.connectCaller();
+    h.platform.fakeChannel().failReadsWith = 57;
+    h.platform.fakeChannel().failReadCount = 1;
+    EXPECT_EQ(h.run([](Game& g) { getKey(g); }), 1);
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 57 in line 5621"));
+}
+
+}  // namespace
+}  // namespace tarm

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "terminal/output.h"
+
+namespace tarm {
+namespace {
+
+using test::contains;
+using test::Harness;
+
+TEST(Output, BlankLineSendsASpaceAndOneLineEnd) {
+    Harness h;
+    h.connectCaller();
+    sendBlankLine(h.g());
+    line(h.g(), "Hello");
+    text(h.g(), "there");
+    EXPECT_EQ(h.callerText(), " \r\nHello\r\nthere");
+    EXPECT_EQ(h.screenRow(1), "");
+    EXPECT_EQ(h.screenRow(2), "Hello");
+    EXPECT_EQ(h.screenRow(3), "there");
+}
+
+TEST(Output, NothingReachesThePortInLocalPlay) {
+    Harness h;
+    h.platform.channelOpen = true;  // even with a line open, local play keeps off it
+    h.g().term.colourMode = -1;
+    line(h.g(), "x");
+    setColour(h.g(), 12);
+    clearScreen(h.g());
+    EXPECT_EQ(h.callerText(), "");
+}
+
+TEST(Output, ColoursOnlyInColourPlay) {
+    Harness h;
+    h.connectCaller();
+    h.g().screen().setColour(3, 0);
+    setColour(h.g(), 12);
+    EXPECT_EQ(h.g().screen().fg(), 3);
+    EXPECT_EQ(h.callerText(), "");
+    h.g().term.colourMode = -1;
+    struct Case {
+        int n;
+        const char* seq;
+        int local;
+    } cases[] = {{7, "\x1b[0;2;37;40m", 7}, {8, "\x1b[0;0;37;40m", 8}, {14, "\x1b[0;1;33;40m", 14},
+                 {16, "\x1b[0;1;5;31m", 28}, {17, "\x1b[0;1;5;33m", 30}, {18, "\x1b[0;1;5;40m", 31}};
+    for (const Case& c : cases) {
+        h.platform.fakeChannel().sent.clear();
+        setColour(h.g(), c.n);
+        EXPECT_EQ(h.callerText(), c.seq);
+        EXPECT_EQ(h.g().screen().fg(), c.local);
+        EXPECT_EQ(h.g().screen().bg(), 0);
+    }
+}
+
+TEST(Output, RulesUseTheDoubleLineOnlyInColour) {
+    Harness h;
+    h.connectCaller();
+    h.g().term.ruleWidth = 5;
+    drawRule(h.g());
+    EXPECT_EQ(h.callerText(), "=====");
+    h.g().term.colourMode = -1;
+    drawRule(h.g());
+    EXPECT_EQ(h.callerText(), "=====" + std::string(5, '\xcd'));
+}
+
+TEST(Output, ClearScreenKeepsRowTwentyFiveAndTellsTheCaller) {
+    Harness h;
+    h.connectCaller();
+    h.g().door.playerName = "ROAD HOG";
+    line(h.g(), "old text");
+    h.g().term.chatHappened = -1;
+    clearScreen(h.g());
+    EXPECT_EQ(h.screenRow(1), "");
+    EXPECT_TRUE(contains(h.screenRow(25), "ROAD HOG"));
+    EXPECT_EQ(h.g().term.chatHappened, 0);
+    EXPECT_EQ(h.g().term.localRow, 1);
+    EXPECT_EQ(h.g().screen().fg(), 11);
+    EXPECT_EQ(h.callerText().substr(h.callerText().size() - 5), "\f\r\n\r\n");
+    h.g().term.colourMode = -1;
+    h.platform.fakeChannel().sent.clear();
+    clearScreen(h.g());
+    EXPECT_EQ(h.callerText(), "\x1b[2J\r\n");
+}
+
+TEST(Output, DosConsoleModePagesAfterTwentyThreeLines) {
+    Harness h;
+    h.connectCaller();
+    h.g().term.ansiLocal = -1;
+    clearScreen(h.g());
+    for (int i = 1; i <= 23; ++i) line(h.g(), "line " + std::to_string(i));
+    EXPECT_EQ(h.g().term.localRow, 24);
+    h.platform.fakeChannel().sent.clear();
+    line(h.g(), "next");
+    // The caller gets the line, then the clear; locally it stands on row 1.
+    EXPECT_EQ(h.callerText().substr(0, 6), "next\r\n");
+    EXPECT_TRUE(contains(h.callerText(), std::string(1, 12)));
+    EXPECT_EQ(h.screenRow(1), "next");
+    EXPECT_EQ(h.g().term.localRow, 2);
+    EXPECT_EQ(h.g().term.lineText, "next\r\n");
+}
+
+TEST(Output, TextFilesGoLineByLineUpToByte26) {
+    Harness h;
+    h.connectCaller();
+    h.writeFile("HELP.ASC", "one\r\ntwo\nthree\x1a" "after\r\n");
+    h.g().door.fileName = "help.asc";  // names ignore case, as on DOS
+    typeFile(h.g());
+    EXPECT_EQ(h.callerText(), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(h.screenRow(3), "three");
+}
+
+TEST(Output, MissingFileIsFileNotFound) {
+    Harness h;
+    h.g().door.fileName = "NOPE.ASC";
+    EXPECT_EQ(h.run([](Game& g) { typeFile(g); }), 1);
+    EXPECT_TRUE(contains(h.screenText(), "NOPE.ASC not found"));
+}
+
+TEST(Output, ScreenFilesGoUnchangedInFewWritesAndRenderLocally) {
+    Harness h;
+    h.connectCaller();
+    std::string art = "\x1b[0;1;33m";
+    while (art.size() < 4000) art += "Tarmacade \xdb\xdb\r\n";
+    h.writeFile("PIC.SCR", art + "\x1a" + "hidden");
+    h.g().door.fileName = "PIC.SCR";
+    showScreenFile(h.g());
+    EXPECT_EQ(h.callerText(), art);
+    EXPECT_LE(h.platform.fakeChannel().writeSizes.size(), 16u);
+    EXPECT_EQ(h.screenRow(1), "Tarmacade \xdb\xdb");
+    EXPECT_EQ(h.g().screen().cell(1, 1).fg, 14);
+}
+
+TEST(Output, ScreenFileIsAbandonedWhenTheCarrierGoesWhileTheLineIsFull) {
+    Harness h;
+    h.connectCaller();
+    h.writeFile("PIC.SCR", "abc");
+    h.g().door.fileName = "PIC.SCR";
+    test::FakeChannel& ch = h.platform.fakeChannel();
+    ch.room = 100;               // never more than 128 free: the bytes wait
+    ch.carrierDropsAfter = 3;    // the first look (checkCarrier) sees it, a later one not
+    showScreenFile(h.g());
+    EXPECT_EQ(h.callerText(), "");
+    EXPECT_EQ(h.screenRow(1), "");
+}
+
+TEST(Output, MoneyTextThroughTheBuffer) {
+    Harness h;
+    h.g().term.moneyText = " 1234.5";
+    formatMoney(h.g());
+    EXPECT_EQ(h.g().term.moneyText, "$ 1,234.50");
+}
+
+}  // namespace
+}  // namespace tarm
