@@ -1,2 +1,30 @@
-// Placeholder until the Linux platform is built.
-int main() { return 0; }
+// The program on Linux: the real platform, one Game, and the exit status.
+//
+// Exit status: 0 after an orderly end (endProgram), 1 after a failure caught by the
+// error trap, 128 + the signal's number when SIGINT, SIGTERM or SIGHUP ended the game
+// (the wait or pause that saw the signal gives the terminal back and ends the program
+// like any other ending). The terminal is given back on every one of these paths.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "door/error_trap.h"
+#include "door/start_up.h"
+#include "platform/posix/posix_platform.h"
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    tarm::posix::PosixPlatform platform;
+    try {
+        tarm::Game g(platform, commandLine);
+        return tarm::runProgram(g, [&] { tarm::startUp(g); });
+    } catch (const std::exception& e) {
+        platform.restoreTerminal();
+        std::fprintf(stderr, "tarmade: %s\n", e.what());
+        return 1;
+    }
+}

@@ -17,6 +17,9 @@ public:
     virtual bool carrier() = 0;
     virtual bool clearToSend() = 0;
     virtual void close() = 0;
+    // A descriptor that becomes readable when a byte arrives or the line drops, for the
+    // waits to block on; -1 when there is none.
+    virtual int pollFd() const { return -1; }
 };
 
 }  // namespace tarm

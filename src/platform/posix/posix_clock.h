@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace tarm::posix {
+
+// The machine's local time of day.
+class PosixClock : public Clock {
+public:
+    double secondsSinceMidnight() override;
+    std::string dateText() override;
+    std::string timeText() override;
+    // Sleeps the whole time; a signal that wakes it early runs onWake (which redraws after
+    // a resize, or throws to end the program) and the sleep goes on.
+    void sleep(double seconds) override;
+
+    std::function<void()> onWake;
+};
+
+}  // namespace tarm::posix

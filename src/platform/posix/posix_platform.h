@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/posix/file_log_sink.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal_console.h"
+
+namespace tarm::posix {
+
+// The Linux machine: local time, the terminal the program runs on, the log printer.
+//
+// SIGINT, SIGTERM and SIGHUP end the program cleanly: the next wait or sleep that sees
+// one gives the terminal back and throws ProgramEnd{128 + signal}, which unwinds the
+// game like any other ending (files closed on the way out).
+class PosixPlatform : public Platform {
+public:
+    // The console runs on these descriptors when both are a terminal, headless otherwise.
+    explicit PosixPlatform(int inFd = 0, int outFd = 1);
+    ~PosixPlatform() override = default;
+
+    Clock& clock() override { return clock_; }
+    LocalConsole& console() override { return console_; }
+    LogSink& logSink() override { return log_; }
+    CallerChannel* channel() override { return channel_.get(); }
+    // Serial, socket and stdio lines are not there yet.
+    CallerChannel& openChannel(const PortRequest& request) override;
+    // One poll() over the keyboard, the caller's line and the signal pipe, for at most
+    // maxSeconds and never more than a second, so that a clock change is noticed.
+    void idle(double maxSeconds) override;
+
+    // Gives the terminal back now (also done on destruction).
+    void restoreTerminal() { console_.restore(); }
+
+private:
+    void handleSignals();
+
+    SignalPipe signals_;
+    PosixClock clock_;
+    TerminalConsole console_;
+    FileLogSink log_;
+    std::unique_ptr<CallerChannel> channel_;
+};
+
+}  // namespace tarm::posix

@@ -1,0 +1,34 @@
+#pragma once
+
+namespace tarm::posix {
+
+// What the signal handlers have seen since the last look.
+struct SignalEvents {
+    bool resized = false;    // SIGWINCH
+    bool continued = false;  // SIGCONT: the terminal may have been reset meanwhile
+    int endSignal = 0;       // SIGINT, SIGTERM or SIGHUP: the program is to end
+};
+
+// The self-pipe: the handlers only write the signal's number into it, and the waits
+// poll its read end. SIGPIPE is ignored, so a write to a closed line fails as an error.
+// One instance at a time; its destructor puts the previous handlers back.
+class SignalPipe {
+public:
+    SignalPipe();
+    ~SignalPipe();
+    SignalPipe(const SignalPipe&) = delete;
+    SignalPipe& operator=(const SignalPipe&) = delete;
+
+    int readFd() const { return fds_[0]; }
+    // Reads what is waiting without blocking. An end signal, once seen, stays reported.
+    SignalEvents take();
+
+private:
+    int fds_[2] = {-1, -1};
+    int endSignal_ = 0;
+};
+
+// For a child about to exec: every signal back to its default disposition.
+void resetSignalsForChild();
+
+}  // namespace tarm::posix
