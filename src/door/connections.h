@@ -46,6 +46,9 @@ std::string textAt(std::string_view s, std::size_t position, std::size_t length)
 // maxLength characters are kept. Ends at Enter.
 std::string readLocalLine(Game& g, std::size_t maxLength);
 
+// Reserves one minute and turns away a caller left with fewer than 8.
+void checkMinutes(Game& g);
+
 // "Bad command line, check game doc's!" on the local screen, then endProgram.
 [[noreturn]] void refuseCommandLine(Game& g);
 

@@ -1,5 +1,6 @@
 #include "door/connections.h"
 #include "door/start_up.h"
+#include "door/tables.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -27,7 +28,7 @@ std::string readLocalLine(Game& g, std::size_t maxLength) {
         if (c == '\b' || c == 127) {
             if (!typed.empty()) {
                 typed.pop_back();
-                localPrint(g, g.term.localErase);
+                localPrint(g, localErase);
             }
             continue;
         }

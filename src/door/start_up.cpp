@@ -41,8 +41,14 @@ void giveStartValues(Game& g) {
 void nameNodeFiles(Game& g) {
     DoorState& d = g.door;
     const std::string& commandLine = g.term.inputText;
+    // Up to two digits after "NODE" and any blanks: NODE12, NODE 3 and NODE 12 all name
+    // their node.
     std::size_t node = commandLine.find("NODE");
-    d.nodeNumber = node == std::string::npos ? 0 : roundToInt16(readNumber(textAt(commandLine, node + 5, 2)));
+    d.nodeNumber = 0;
+    if (node != std::string::npos) {
+        std::size_t digits = commandLine.find_first_not_of(' ', node + 4);
+        if (digits != std::string::npos) d.nodeNumber = roundToInt16(readNumber(commandLine.substr(digits, 2)));
+    }
     if (d.nodeNumber != 0) {
         d.multiNode = -1;
         d.nodeText = numberTextBare(d.nodeNumber);
@@ -60,6 +66,8 @@ void nameNodeFiles(Game& g) {
     endProgram(g);
 }
 
+}  // namespace
+
 void checkMinutes(Game& g) {
     g.door.minutesLeft = static_cast<int16_t>(std::max(g.door.minutesLeft - 1, -32768));
     if (g.door.minutesLeft >= fewestMinutes) return;
@@ -68,8 +76,6 @@ void checkMinutes(Game& g) {
     pause(g, 3);
     leaveGame(g);
 }
-
-}  // namespace
 
 std::string textAt(std::string_view s, std::size_t position, std::size_t length) {
     if (position == 0 || position > s.size()) return {};
