@@ -23,6 +23,7 @@ const ColourEntry colourTable[] = {
 
 // Screen bytes go to the caller only while this many output bytes stay free.
 constexpr std::size_t screenReserve = 128;
+constexpr std::size_t screenBatch = 512;
 
 }  // namespace
 
@@ -134,19 +135,23 @@ void showScreenFile(Game& g) {
     checkCarrier(g);
     const std::string bytes = readScreenBytes(g.door.fileName);
     AnsiRenderer renderer;
-    std::size_t pos = 0;
+    std::size_t pos = 0, lastRoom = 0;
     while (pos < bytes.size()) {
         std::size_t chunk = bytes.size() - pos;
         if (CallerChannel* ch = g.caller()) {
-            // Send as much as the line can take with room to spare; wait while it cannot.
+            // Send as much as the line can take with room to spare. While it is full,
+            // let a good share drain first, so a slow modem gets a few large writes
+            // rather than one per byte.
+            const std::size_t wanted = screenReserve + std::min<std::size_t>(chunk, screenBatch);
             for (;;) {
                 std::size_t room = ch->clearToSend() ? ch->freeOutputRoom() : 0;
-                if (room > screenReserve) {
+                if (room >= wanted || (room > screenReserve && room == lastRoom)) {
                     chunk = std::min(chunk, room - screenReserve);
                     break;
                 }
                 if (!ch->carrier()) return;
-                g.clock().sleep(0.01);
+                lastRoom = room;
+                g.clock().sleep(0.02);
             }
             ch->write(std::string_view(bytes).substr(pos, chunk));
         }
