@@ -23,15 +23,15 @@ struct PlaceHint {
 // The port hint is built from portConfigText, so it is not in this table.
 constexpr std::array<PlaceHint, 11> placeHints = {{
     {place::dropClose, " (Gamedata)"},
-    {6850, " (PCB cfg)"},
-    {6899, " (WWIV cfg)"},
-    {6901, " (GAP cfg)"},
-    {6902, " (PHX cfg)"},
-    {6903, " (GTP cfg)"},
-    {6904, " (WC cfg)"},
-    {6905, " (RBBS cfg)"},
-    {6906, " (WC30 cfg)"},
-    {6907, " (SPIT cfg)"},
+    {place::pcbReader, " (PCB cfg)"},
+    {place::wwivReader, " (WWIV cfg)"},
+    {place::gapReader, " (GAP cfg)"},
+    {place::phxReader, " (PHX cfg)"},
+    {place::gtpReader, " (GTP cfg)"},
+    {place::wcReader, " (WC cfg)"},
+    {place::rbbsReader, " (RBBS cfg)"},
+    {place::wc3Reader, " (WC30 cfg)"},
+    {place::spitReader, " (SPIT cfg)"},
     {place::dropLines, " (Callerfile)"},
 }};
 

@@ -11,6 +11,9 @@ namespace place {
 constexpr int plainBulletins = 746, colourBulletins = 747, purgeInput = 5600, getKeyPrep = 5620,
               keyWait = 5621, chatEntry = 5625, inputLine = 5630, dropClose = 6650, portRest = 6655,
               dropLines = 6910;
+// The drop-file readers after their configuration step.
+constexpr int pcbReader = 6850, wwivReader = 6899, gapReader = 6901, phxReader = 6902, gtpReader = 6903,
+              wcReader = 6904, rbbsReader = 6905, wc3Reader = 6906, spitReader = 6907;
 // Stretches of our own choosing.
 constexpr int startUp = 100, titleMenu = 3300, preparation = 3400, drivingLoop = 3500,
               dashboard = 3600, settlement = 3800, police = 4100, breakdowns = 4200,
@@ -20,9 +23,6 @@ constexpr int startUp = 100, titleMenu = 3300, preparation = 3400, drivingLoop =
 
 // The error log line for a failure: date, time, error number and place code.
 std::string errorLogLine(Game& g, const GameError& e);
-
-// Appends the log line to the node's error log.
-void writeErrorLog(Game& g, const GameError& e);
 
 // Exit status: 0 for every orderly end (endProgram, so leaveGame too), 1 after a
 // failure the trap caught or when the error log itself could not be written.
