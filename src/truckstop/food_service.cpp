@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "common/numbers.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -9,7 +7,7 @@ namespace tarm {
 
 // Free of charge and of time; a big meal burns until the rest room.
 StopNext eatMeal(Game& g) {
-    float burgers = std::floor(10 * g.random.drawRandom());
+    float burgers = wholePart(10 * g.random.drawRandom());
     if (burgers == 0 || burgers > 6) {
         burgers = 0;
         colour(g, 12);

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string>
 
 #include "common/numbers.h"
@@ -10,7 +9,7 @@ namespace tarm {
 
 StopNext buyFuel(Game& g) {
     TripState& trip = g.trip;
-    const float cents = std::floor(35 * g.random.lastRandom()) + 85;
+    const float cents = wholePart(35 * g.random.lastRandom()) + 85;
     colour(g, 11);
     text(g, "A gal. of diesel fuel costs " + moneyOf(cents / 100));
     colour(g, 15);
@@ -41,7 +40,7 @@ StopNext buyFuel(Game& g) {
         colour(g, 14);
         text(g, "Your fuel tank only holds 200 gals --");
         colour(g, 16);
-        text(g, numberText(std::floor(trip.fuelGallons - 200)));
+        text(g, numberText(wholePart(trip.fuelGallons - 200)));
         colour(g, 14);
         line(g, " gallons spilled!");
     }

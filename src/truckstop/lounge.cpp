@@ -1,6 +1,6 @@
 #include "truckstop/lounge.h"
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "common/numbers.h"
@@ -66,7 +66,7 @@ LoungeNext coinToss(Game& g) {
             if (call == "H" || call == "T") break;
         }
 
-        const int toss = static_cast<int>(std::floor(g.random.drawRandom() + 0.5f));
+        const int toss = static_cast<int>(wholePart(g.random.drawRandom() + 0.5f));
         text(g, "Tossing...  ");
         pause(g, 1);
         text(g, "Its " + s.coinFace[static_cast<std::size_t>(toss)]);
@@ -110,7 +110,7 @@ LoungeNext numbersGame(Game& g) {
         line(g, "You don't have that much!");
     }
 
-    const float house = std::floor(5 * g.random.drawRandom()) + 1;
+    const float house = wholePart(5 * g.random.drawRandom()) + 1;
     colour(g, 13);
     line(g, "I picked number" + numberText(house) + " and you picked number" + numberText(pick));
     if (house == pick) {

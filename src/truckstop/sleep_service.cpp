@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "common/numbers.h"
 #include "events/breakdowns.h"
 #include "terminal/input.h"
@@ -37,7 +35,7 @@ StopNext sleepAtStop(Game& g) {
     text(g, "Sleeping...");
     colour(g, 9);
     line(g, "     ZZZZZzzzzzzzzz....!");
-    const float startHour = trip.clockHours - 24 * std::floor(trip.clockHours / 24);
+    const float startHour = trip.clockHours - 24 * wholePart(trip.clockHours / 24);
     trip.clockHours += hours;
     pause(g, 4);
 
@@ -55,7 +53,7 @@ StopNext sleepAtStop(Game& g) {
 
     float realSleep = hours;
     if (daytime(startHour)) {
-        realSleep = std::floor(hours / 2 + 0.6f);
+        realSleep = wholePart(hours / 2 + 0.6f);
         colour(g, 12);
         text(g, "Thanks to the daytime noises, you only get");
         colour(g, 14);
@@ -75,7 +73,7 @@ StopNext sleepAtStop(Game& g) {
         colour(g, 13);
         text(g, "You now have");
         colour(g, 15);
-        text(g, numberText(std::floor(trip.fuelGallons)));
+        text(g, numberText(wholePart(trip.fuelGallons)));
         colour(g, 13);
         line(g, " gallons of fuel left.");
     }

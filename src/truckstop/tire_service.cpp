@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string>
 
 #include "common/numbers.h"
@@ -12,8 +11,8 @@ namespace tarm {
 StopNext buyTire(Game& g) {
     TripState& trip = g.trip;
     // One number sets both prices: a dear new tire goes with a dear retread.
-    const float newPrice = std::floor(50 * g.random.drawRandom()) + 200;
-    const float retreadPrice = std::floor(70 * g.random.lastRandom()) + 100;
+    const float newPrice = wholePart(50 * g.random.drawRandom()) + 200;
+    const float retreadPrice = wholePart(70 * g.random.lastRandom()) + 100;
     text(g, "A new tire costs " + moneyOf(newPrice) + ", and retread tire costs ");
     line(g, moneyOf(retreadPrice));
 

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string>
 
 #include "common/numbers.h"
@@ -32,7 +31,7 @@ void giveFreeFuel(Game& g, int hair) {
 void tellPutDown(Game& g) {
     colour(g, 14);
     g.random.reseedRandom(g.clock().secondsSinceMidnight());
-    const auto index = static_cast<std::size_t>(std::floor(10 * g.random.drawRandom()));
+    const auto index = static_cast<std::size_t>(wholePart(10 * g.random.drawRandom()));
     text(g, "She doesn't like your come-on and tells you... ");
     colour(g, 15);
     line(g, putDown[index]);
@@ -74,7 +73,7 @@ void getKickedOut(Game& g) {
 
 StopNext flirtWithWaitress(Game& g) {
     TruckStopState& s = g.stop;
-    int hair = static_cast<int>(std::floor(10 * g.random.drawRandom()));
+    int hair = static_cast<int>(wholePart(10 * g.random.drawRandom()));
     if (hair > 3) hair = 4;
     colour(g, 15);
     text(g, "You *EYE* an attractive ");
@@ -83,7 +82,7 @@ StopNext flirtWithWaitress(Game& g) {
     colour(g, 15);
     line(g, " waitress and start up conversation...");
 
-    int mood = static_cast<int>(std::floor(10 * g.random.drawRandom()));
+    int mood = static_cast<int>(wholePart(10 * g.random.drawRandom()));
     if (mood == 9) mood = 8;
     if (mood == 0) {
         colour(g, 13);
