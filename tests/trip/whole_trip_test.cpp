@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "support/trip_script.h"
+
+namespace tarm::test {
+namespace {
+
+struct TripCase {
+    const char* route;
+    const char* cargo;
+    float routeIndex;
+    const char* payLine;
+};
+
+class WholeTrip : public ::testing::TestWithParam<TripCase> {};
+
+// The stops are passed once each, in route order. The last one before New York
+// stands so near the end that the final hour may carry the truck past it and the
+// route's end together.
+void expectStopsInOrder(const std::string& sent, const RouteTable& routes, std::size_t r) {
+    std::size_t at = 0;
+    const auto n = static_cast<std::size_t>(routes.stopCount[r]);
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::string passed = "You have just passed " + routes.stopPlace[r][k] + ".";
+        const std::size_t found = sent.find(passed, at);
+        if (found == std::string::npos && k == n - 1) return;
+        ASSERT_NE(found, std::string::npos) << passed;
+        EXPECT_EQ(sent.find(passed, found + 1), std::string::npos) << passed << " twice";
+        at = found;
+    }
+    EXPECT_NE(sent.find("You're cruising on " + routes.stopRoad[r][n], at), std::string::npos);
+}
+
+TEST_P(WholeTrip, ReachesNewYorkAndIsPaid) {
+    const TripCase& c = GetParam();
+    TripScript t;
+    t.route = c.route;
+    t.cargo = c.cargo;
+    t.restAtTruckStops();
+    // A generator state with which these trips reach New York without a crash.
+    t.g().random.setState(81006);
+    ASSERT_EQ(t.play(), 0);
+
+    const Game& g = t.g();
+    const std::string& sent = t.h.callerText();
+    EXPECT_EQ(g.trip.routeIndex, c.routeIndex);
+    EXPECT_GT(g.trip.odometerMiles, g.routes.routeMiles[static_cast<std::size_t>(c.routeIndex)]);
+    expectStopsInOrder(sent, g.routes, static_cast<std::size_t>(c.routeIndex));
+    EXPECT_TRUE(contains(sent, "Welcome to New York City  Welcome to New York City  Welcome to New York City  "));
+    EXPECT_TRUE(contains(sent, c.payLine));
+    EXPECT_TRUE(contains(sent, "You completed your 'run' in"));
+    EXPECT_TRUE(contains(sent, "Please wait, returning to DOS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RoutesAndCargoes, WholeTrip,
+                         ::testing::Values(TripCase{"N", "1", 1, " cents/lb. for good Oranges!"},
+                                           TripCase{"M", "2", 0, "Collect 5.5 cents a pound for freight."},
+                                           TripCase{"S", "3", 2, "Postmaster pays 5.45 cents/lb. on delivery."}));
+
+}  // namespace
+}  // namespace tarm::test
