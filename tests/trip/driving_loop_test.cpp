@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "common/numbers.h"
+#include "common/random.h"
+#include "support/trip_script.h"
+#include "trip/driving_loop.h"
+#include "trip/preparation.h"
+
+namespace tarm::test {
+namespace {
+
+// A prepared middle-route trip (no tires bought), then `setUp`, then the loop. The
+// first number the loop draws is `firstDraw`: the passing car's, which the hour's
+// crash, blowout and radar tests share.
+int drive(TripScript& t, double firstDraw, const std::function<void(Game&)>& setUp = {}) {
+    return t.run([&](Game& g) {
+        prepareTrip(g);
+        if (setUp) setUp(g);
+        g.random.setState(stateDrawing(firstDraw));
+        driveTrip(g);
+    });
+}
+
+std::size_t find(const std::string& s, const std::string& needle, std::size_t from = 0) { return s.find(needle, from); }
+
+constexpr double quietHour = 0.95;  // no crash, blowout, radar stop or passing car
+
+struct SameSpeedCase {
+    const char* speed;
+    int questions;  // answered when the rule strikes
+    bool strikes;
+};
+
+class SameSpeed : public ::testing::TestWithParam<SameSpeedCase> {};
+
+// Refused speeds count too: nine 19s strike within one hour.
+TEST_P(SameSpeed, NinthRepeatCrashes) {
+    TripScript t;
+    const std::string speed = GetParam().speed;
+    t.answer("How fast do you wish to drive? [20-110 mph]", [&](Game&) {
+        ++t.speedQuestions;
+        return t.speedQuestions <= 12 ? speed + "\r" : std::string("q\r");
+    });
+    t.g().random.setState(81006);
+    EXPECT_EQ(t.run([](Game& g) {
+                  prepareTrip(g);
+                  driveTrip(g);
+              }),
+              0);
+    const std::string& sent = t.h.callerText();
+    EXPECT_EQ(contains(sent, "You've been driving at the same speed too long!"), GetParam().strikes);
+    if (GetParam().strikes) {
+        EXPECT_EQ(t.speedQuestions, GetParam().questions);
+        EXPECT_TRUE(contains(sent, "You've become HYPNOTIZED by the road!"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SameSpeed,
+                         ::testing::Values(SameSpeedCase{"65", 9, true}, SameSpeedCase{"19", 9, true}));
+
+TEST(SameSpeedRule, TakingTurnsNeverStrikes) {
+    TripScript t;
+    t.speeds = {"65", "64", "65", "64", "65", "64", "65", "64", "65", "64", "65", "q"};
+    t.g().random.setState(81006);
+    EXPECT_EQ(t.play(), 0);
+    EXPECT_EQ(t.speedQuestions, 12);
+    EXPECT_FALSE(contains(t.h.callerText(), "same speed too long"));
+}
+
+struct RoadMaximumCase {
+    float limit;
+    const char* typed;
+    float driven;
+    bool warned;
+};
+
+class RoadMaximum : public ::testing::TestWithParam<RoadMaximumCase> {};
+
+TEST_P(RoadMaximum, CutsTheSpeedToTheRoad) {
+    const RoadMaximumCase& c = GetParam();
+    TripScript t;
+    t.speeds = {c.typed, "q"};
+    EXPECT_EQ(drive(t, quietHour, [&](Game& g) { g.trip.speedLimit = c.limit; }), 0);
+    EXPECT_EQ(t.g().trip.odometerMiles, c.driven);
+    EXPECT_EQ(contains(t.h.callerText(), "Hey!  This old rig can only go " + std::to_string(int(c.driven)) +
+                                             " mph on this road!"),
+              c.warned);
+}
+
+// 1.75 times the limit, and never above 110.
+INSTANTIATE_TEST_SUITE_P(Limits, RoadMaximum,
+                         ::testing::Values(RoadMaximumCase{35, "70", 61, true}, RoadMaximumCase{45, "80", 78, true},
+                                           RoadMaximumCase{65, "500", 110, false},
+                                           RoadMaximumCase{65, "61", 61, false}));
+
+TEST(SpeedQuestion, BelowTwentyIsAskedAgain) {
+    TripScript t;
+    t.speeds = {"19", "thirty", "30", "q"};
+    EXPECT_EQ(drive(t, quietHour), 0);
+    const std::string& sent = t.h.callerText();
+    const std::size_t first = find(sent, "Come on!  You have to go at least 20 mph!");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(find(sent, "Come on!  You have to go at least 20 mph!", first + 1), std::string::npos);
+    EXPECT_EQ(t.g().trip.odometerMiles, 30);
+    EXPECT_EQ(t.g().trip.clockHours, 2);
+}
+
+TEST(SpeedQuestion, QuitLeavesBeforeTheHourIsDriven) {
+    TripScript t;
+    t.speeds = {"quit"};
+    EXPECT_EQ(drive(t, quietHour), 0);
+    EXPECT_EQ(t.g().trip.clockHours, 1);
+    EXPECT_TRUE(contains(t.h.callerText(), "Please wait, returning to DOS"));
+}
+
+TEST(SpeedQuestion, NoAnswerIsFallingAsleep) {
+    TripScript t;
+    t.silence("How fast do you wish to drive? [20-110 mph]");
+    EXPECT_EQ(drive(t, quietHour), 0);
+    EXPECT_EQ(t.g().trip.fatigueFactor, 100);
+    EXPECT_EQ(t.g().trip.clockHours, 1);
+    EXPECT_TRUE(contains(t.h.callerText(), "You fell asleep at the wheel..."));
+}
+
+struct FuelCase {
+    float limit, speed, used;
+};
+
+class Mileage : public ::testing::TestWithParam<FuelCase> {};
+
+TEST_P(Mileage, BurnsBySpeedAgainstTheLimit) {
+    const FuelCase& c = GetParam();
+    TripScript t;
+    t.speeds = {numberTextBare(c.speed), "q"};
+    EXPECT_EQ(drive(t, quietHour, [&](Game& g) { g.trip.speedLimit = c.limit; }), 0);
+    EXPECT_FLOAT_EQ(t.g().trip.hourFuelUse, c.used);
+    EXPECT_FLOAT_EQ(t.g().trip.fuelGallons, 190 - c.used);
+}
+
+// 4.5 mpg at the limit, 0.2 less per mph off it, 2 from 13 off. A construction limit
+// is lifted to 45 before the hour's mileage is worked out.
+INSTANTIATE_TEST_SUITE_P(Speeds, Mileage,
+                         ::testing::Values(FuelCase{65, 65, 65 / 4.5f}, FuelCase{65, 53, 53 / 2.1f},
+                                           FuelCase{65, 78, 39}, FuelCase{65, 20, 10},
+                                           FuelCase{35, 45, 10}));
+
+TEST(CrashTest, RiskIsSpeedSquaredTimesFactorsAgainstTenMillion) {
+    for (double draw : {0.00035, 0.00037}) {
+        TripScript t;
+        t.speeds = {"60", "q"};
+        EXPECT_EQ(drive(t, draw), 0);
+        const bool crashed = draw * 1e7 < 3600;
+        EXPECT_EQ(contains(t.h.callerText(), "C R A S H"), crashed) << draw;
+        EXPECT_EQ(t.g().trip.clockHours == 1, crashed) << draw;
+    }
+}
+
+struct BlowoutCase {
+    const char* route;
+    float odometer, nextStop;
+    double draw;
+    bool blows;
+};
+
+class Blowout : public ::testing::TestWithParam<BlowoutCase> {};
+
+TEST_P(Blowout, RiskGrowsWithTheMilesAndFallsWithTheRouteFactor) {
+    const BlowoutCase& c = GetParam();
+    TripScript t;
+    t.route = c.route;
+    t.speeds = {"60", "q"};
+    EXPECT_EQ(drive(t, c.draw,
+                    [&](Game& g) {
+                        g.trip.odometerMiles = c.odometer;
+                        g.trip.nextStop = c.nextStop;
+                    }),
+              0);
+    EXPECT_EQ(contains(t.h.callerText(), "K A P O W"), c.blows);
+    EXPECT_EQ(t.g().trip.spareTires, c.blows ? 0 : 1);
+}
+
+// Risk 100 at the start (middle route: numbers below 100 / 50000), about 557 at 3000
+// miles (southern route: below 556.8 / 25000).
+INSTANTIATE_TEST_SUITE_P(Risks, Blowout,
+                         ::testing::Values(BlowoutCase{"M", 0, 1, 0.00199, true},
+                                           BlowoutCase{"M", 0, 1, 0.00201, false},
+                                           BlowoutCase{"S", 3000, 24, 0.0222, true},
+                                           BlowoutCase{"S", 3000, 24, 0.0224, false}));
+
+TEST(Blowout, WithoutASpareTheTowTruckComes) {
+    TripScript t;
+    t.speeds = {"60", "q"};
+    EXPECT_EQ(drive(t, 0.001, [](Game& g) { g.trip.spareTires = 0; }), 0);
+    EXPECT_TRUE(contains(t.h.callerText(), "Your spare has already been used"));
+    EXPECT_EQ(t.g().trip.clockHours, 6);
+    EXPECT_EQ(t.g().trip.tripExpenses, 590);
+}
+
+TEST(Fuel, RunningDryStopsTheTruckWhereTheFuelEnded) {
+    TripScript t;
+    t.speeds = {"66", "q"};
+    EXPECT_EQ(drive(t, quietHour, [](Game& g) { g.trip.fuelGallons = 5; }), 0);
+    EXPECT_TRUE(contains(t.h.callerText(), "UH OH!!  After 22.5 more miles, you run out of fuel!!"));
+    EXPECT_EQ(t.g().trip.odometerMiles, 22);
+    EXPECT_EQ(t.g().trip.fuelGallons, 55);
+}
+
+TEST(TruckStopHour, SpeedZeroAsksToQuit) {
+    for (const char* reply : {"y", "n"}) {
+        TripScript t;
+        t.answer("Do you want to quit game? (y/n)", std::string(reply) + "\r");
+        t.speeds = {"q"};
+        EXPECT_EQ(drive(t, quietHour, [](Game& g) { g.trip.hoursSinceTruckStop = 3; }), 0);
+        const bool quit = *reply == 'y';
+        EXPECT_EQ(t.g().trip.quitRequested != 0, quit) << reply;
+        // Declined: an hour at 0 mph, with no speed question before it.
+        EXPECT_EQ(t.g().trip.clockHours, quit ? 1 : 2) << reply;
+        EXPECT_EQ(t.g().trip.odometerMiles, 0) << reply;
+        EXPECT_EQ(t.speedQuestions, quit ? 0 : 1) << reply;
+    }
+}
+
+TEST(NextStop, AtMostOneStopPerHour) {
+    TripScript t;
+    t.speeds = {"73", "20", "q"};
+    EXPECT_EQ(drive(t, quietHour,
+                    [](Game& g) {
+                        g.trip.speedLimit = 65;
+                        g.trip.odometerMiles = 2045;
+                        g.trip.nextStop = 13;
+                    }),
+              0);
+    const std::string& sent = t.h.callerText();
+    const std::size_t indianapolis = find(sent, "You have just passed Indianapolis.");
+    const std::size_t secondHour = find(sent, "How fast do you wish to drive?", indianapolis);
+    const std::size_t ohio = find(sent, "You have just passed Ohio Border.");
+    ASSERT_NE(indianapolis, std::string::npos);
+    ASSERT_NE(ohio, std::string::npos);
+    EXPECT_LT(secondHour, ohio);
+    EXPECT_EQ(t.g().trip.nextStop, 15);
+}
+
+TEST(Delivery, OnlyOncePastTheRouteLength) {
+    TripScript t;
+    t.speeds = {"60", "61"};
+    EXPECT_EQ(drive(t, quietHour,
+                    [](Game& g) {
+                        g.trip.speedLimit = 65;
+                        g.trip.odometerMiles = 2790;
+                        g.trip.nextStop = 21;
+                    }),
+              0);
+    const std::string& sent = t.h.callerText();
+    const std::size_t atLength = find(sent, "Miles left: 0   ");
+    ASSERT_NE(atLength, std::string::npos);
+    EXPECT_GT(find(sent, "Welcome to New York City"), atLength);
+    EXPECT_EQ(t.g().trip.odometerMiles, 2911);
+}
+
+// The passing car: a number from 0.4 to 0.5 shows a convertible; after a reseed from
+// the time of day the next draw picks the hair, and only the blonde brings the
+// encounter at the next prompt.
+TEST(PassingCar, OnlyTheBlondeArmsTheEncounter) {
+    // When is the reseed? The speed question follows it without a pause.
+    double reseedAt = 0;
+    {
+        TripScript t;
+        t.answer("How fast do you wish to drive? [20-110 mph]", [&](Game& g) {
+            reseedAt = g.clock().secondsSinceMidnight();
+            return std::string("q\r");
+        });
+        drive(t, 0.45);
+        ASSERT_TRUE(contains(t.h.callerText(), "A fabulous looking "));
+    }
+    // Numbers from 0.4 to 0.5 differ in the low byte the reseed keeps.
+    auto hairAfter = [&](uint32_t state) {
+        RandomSource r;
+        r.setState(state);
+        r.reseedRandom(reseedAt);
+        return static_cast<int>(std::floor(r.drawRandom() * 5));
+    };
+    const uint32_t base = static_cast<uint32_t>(0.45 * 16777216) & ~0xFFu;
+    uint32_t blonde = 0, other = 0;
+    for (uint32_t low = 0; low < 256; ++low) (hairAfter(base | low) == 4 ? blonde : other) = base | low;
+    ASSERT_NE(blonde, 0u);
+
+    for (uint32_t state : {blonde, other}) {
+        TripScript t;
+        t.speeds = {"60", "q"};
+        drive(t, state / 16777216.0);
+        const std::string& sent = t.h.callerText();
+        const std::size_t passed = find(sent, "A fabulous looking ");
+        ASSERT_NE(passed, std::string::npos);
+        const bool isBlonde = state == blonde;
+        EXPECT_EQ(contains(sent, "A fabulous looking Blonde in a convertable smiles at you and passes..."), isBlonde);
+        const std::size_t encounter = std::min(find(sent, "You hear a strange noise"), find(sent, "You spot a convertable"));
+        EXPECT_EQ(encounter != std::string::npos, isBlonde);
+        if (isBlonde) {
+            EXPECT_GT(encounter, find(sent, "Day is:", passed));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarm::test
