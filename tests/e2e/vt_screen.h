@@ -37,11 +37,11 @@ public:
     int bells() const { return bells_; }
     const Cell& cell(int row, int col) const { return screen()[index(row, col)]; }
 
-    // One row as text, trailing blanks dropped.
-    std::string rowText(int row) const {
+    // One row as text, trailing blanks dropped unless asked for.
+    std::string rowText(int row, bool keepTrailing = false) const {
         std::string s;
         for (int c = 1; c <= cols_; ++c) s += cell(row, c).glyph;
-        s.erase(s.find_last_not_of(' ') + 1);
+        if (!keepTrailing) s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }
     std::string text() const {
@@ -49,7 +49,12 @@ public:
         for (int r = 1; r <= rows_; ++r) s += rowText(r) + "\n";
         return s;
     }
-    bool contains(std::string_view needle) const { return text().find(needle) != std::string::npos; }
+    // Some row holds the text (trailing blanks count).
+    bool contains(std::string_view needle) const {
+        for (int r = 1; r <= rows_; ++r)
+            if (rowText(r, true).find(needle) != std::string::npos) return true;
+        return false;
+    }
 
 private:
     enum class State { ground, escape, csi, utf8 };

@@ -1,0 +1,156 @@
+// The real program on a pseudo-terminal, played from the local keyboard.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "pty_session.h"
+
+namespace tarm::test {
+namespace {
+
+const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ";
+const std::string f1 = "\x1bOP";
+
+class LocalGame : public testing::Test {
+protected:
+    LocalGame() {
+        dir.seedFrom(TARMACADE_DATA_DIR);
+        write("TARMADE.CFG", "");
+    }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir.path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    PtySession& start(std::vector<std::string> args) {
+        game = std::make_unique<PtySession>(TARMADE_BINARY, args, dir.path());
+        return *game;
+    }
+
+    // Started locally, a name typed, at the title menu's key wait.
+    PtySession& atTitleMenu(const std::string& switches, const std::string& name) {
+        PtySession& s = start({switches});
+        EXPECT_TRUE(s.waitForText("Enter Name for game: ")) << s.screen().text();
+        s.send(name + "\r");
+        EXPECT_TRUE(s.waitForText(titlePrompt.substr(0, 40))) << s.screen().text();
+        return s;
+    }
+
+    // The program gave the terminal back: cooked again, off the alternate screen.
+    void expectTerminalRestored() const {
+        struct termios now = game->termiosNow(), was = game->startTermios();
+        EXPECT_EQ(now.c_lflag, was.c_lflag);
+        EXPECT_EQ(now.c_iflag, was.c_iflag);
+        EXPECT_EQ(now.c_oflag, was.c_oflag);
+        EXPECT_NE(now.c_lflag & ICANON, 0u);
+        EXPECT_FALSE(game->screen().onAlternateScreen());
+        EXPECT_TRUE(game->screen().cursorVisible());
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<PtySession> game;
+};
+
+class LocalStart : public LocalGame, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LocalStart, NameTitleMenuAndQuit) {
+    PtySession& s = atTitleMenu(GetParam(), "ROAD HOG");
+    EXPECT_NE(s.screen().rowText(25).find("Road hog"), std::string::npos) << s.screen().rowText(25);
+    s.send("q");
+    ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
+    s.send(" ");
+    EXPECT_TRUE(s.waitForText("Please wait, returning to Local")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourAndPlain, LocalStart, testing::Values("/LOCAL/C", "/LOCAL"),
+                         [](const auto& p) { return std::string(p.index == 0 ? "Colour" : "Plain"); });
+
+TEST_F(LocalGame, EmptyNamePlaysAsLocalKeybd) {
+    PtySession& s = atTitleMenu("/LOCAL", "");
+    EXPECT_NE(s.screen().rowText(25).find("Local Keybd"), std::string::npos) << s.screen().rowText(25);
+    s.send("Q");
+    ASSERT_TRUE(s.waitForText("Press key to continue..."));
+    s.send("\r");
+    EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST_F(LocalGame, SysopEscapeEndsTheGameAtAKeyWait) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.send("\x1b");
+    EXPECT_TRUE(s.waitForText("Game Terminated...")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(s.screen().contains("Game Terminated..."));
+    EXPECT_FALSE(s.screen().contains("Please wait, returning to"));
+    expectTerminalRestored();
+}
+
+TEST_F(LocalGame, F1TogglesTheBottomLine) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    EXPECT_EQ(s.screen().rowText(25).rfind("Tarmacade! ", 0), 0u) << s.screen().rowText(25);
+    s.send(f1);
+    EXPECT_TRUE(s.waitFor([](const VtScreen& v) { return v.rowText(25).rfind(" F1 = Prompt line toggle", 0) == 0; }))
+        << s.screen().rowText(25);
+    s.send(f1);
+    EXPECT_TRUE(s.waitFor([](const VtScreen& v) { return v.rowText(25).rfind("Tarmacade! ", 0) == 0; }))
+        << s.screen().rowText(25);
+    // The wait went on through both toggles: the menu still takes its key.
+    s.send("q");
+    EXPECT_TRUE(s.waitForText("Press key to continue..."));
+}
+
+TEST_F(LocalGame, MissingConfigurationFile) {
+    std::filesystem::remove(dir.path() / "TARMADE.CFG");
+    PtySession& s = start({"/LOCAL"});
+    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found!")) << s.screen().text();
+    ASSERT_TRUE(s.waitForText("Press key to continue..."));
+    s.send(" ");
+    EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_FALSE(s.screen().contains("Enter Name for game"));
+}
+
+TEST_F(LocalGame, BadCommandLine) {
+    PtySession& s = start({"/NOSUCH", "SWITCH"});
+    EXPECT_TRUE(s.waitForText("Bad command line, check game doc's!")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    expectTerminalRestored();
+}
+
+TEST_F(LocalGame, TrappedFailureWritesTheErrorLog) {
+    std::filesystem::remove(dir.path() / "EXITTRUK.ASC");
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.send("q");
+    EXPECT_EQ(s.waitExit(), 1);
+    // The last screen stays on the terminal after the program.
+    EXPECT_TRUE(s.screen().contains("EXITTRUK.ASC not found")) << s.screen().text();
+    std::string log = read("TARMADE.ERR");
+    EXPECT_NE(log.find("Error# 53"), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    expectTerminalRestored();
+}
+
+class EndSignal : public LocalGame, public testing::WithParamInterface<int> {};
+
+TEST_P(EndSignal, EndsCleanlyAndRestoresTheTerminal) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    struct termios during = s.termiosNow();
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    s.signal(GetParam());
+    EXPECT_EQ(s.waitExit(), 128 + GetParam());
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndHup, EndSignal, testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& p) { return std::string(p.param == SIGTERM ? "Term" : "Hup"); });
+
+}  // namespace
+}  // namespace tarm::test
