@@ -57,5 +57,29 @@ INSTANTIATE_TEST_SUITE_P(RoutesAndCargoes, WholeTrip,
                                            TripCase{"M", "2", 0, "Collect 5.5 cents a pound for freight."},
                                            TripCase{"S", "3", 2, "Postmaster pays 5.45 cents/lb. on delivery."}));
 
+// The display modes change only what is drawn: colour play shows the day's picture when
+// the dashboard is drawn whole and rewrites the rows below it in between; text-only
+// play shows no picture at all.
+TEST(WholeTripDisplay, ColourAndTextOnly) {
+    for (bool colour : {true, false}) {
+        TripScript t;
+        if (colour) {
+            t.colourPlay();
+            for (int day = 0; day < 7; ++day)
+                t.h.writeFile("DAY" + std::to_string(day) + ".SCR", "\x1b[2JDAY PICTURE\x1b[11;1H");
+        } else {
+            t.textOnlyPlay();
+        }
+        t.restAtTruckStops();
+        t.g().random.setState(81006);
+        ASSERT_EQ(t.play(), 0);
+        const std::string& sent = t.h.callerText();
+        EXPECT_TRUE(contains(sent, "Welcome to New York City")) << colour;
+        EXPECT_EQ(contains(sent, "DAY PICTURE"), colour);
+        EXPECT_EQ(contains(sent, "\x1b[11H"), colour);
+        EXPECT_FALSE(contains(sent, "Tarmacade Dashboard Display"));
+    }
+}
+
 }  // namespace
 }  // namespace tarm::test
