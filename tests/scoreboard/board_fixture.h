@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "scoreboard/scoreboard.h"
 #include "support/harness.h"
 
 namespace tarm::test {
@@ -10,6 +11,13 @@ namespace tarm::test {
 // A score line as the board file holds it: name in 20, bar, date, "  $", profit text.
 inline std::string boardLine(const std::string& name, const std::string& date, const std::string& profit) {
     return fitWidth(name, 20) + "\xba  " + date + "  $" + profit;
+}
+
+// The scoreboard's part of a run: the load at start-up, then the settlement's calls.
+inline void loadAndRecord(Game& g) {
+    loadScoreboard(g);
+    sortScoreboard(g);
+    recordScore(g);
 }
 
 inline std::string fileOf(const std::vector<std::string>& lines) {

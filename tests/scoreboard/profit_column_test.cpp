@@ -37,12 +37,7 @@ TEST(ProfitColumn, ALargeProfitRanksAndIsRememberedWhole) {
     h.writeFile("TARMADE.DAT", fileOf({boardLine("ACE", "01-02-25", "9999.99")}));
     h.g().door.playerName = "BIG RIG";
     h.g().trip.tripProfit = 12345.67f;
-    auto trip = [](Game& g) {
-        loadScoreboard(g);
-        sortScoreboard(g);
-        recordScore(g);
-    };
-    ASSERT_EQ(h.run(trip), -2);
+    ASSERT_EQ(h.run(loadAndRecord), -2);
     EXPECT_EQ(linesOf(h.readFile("TARMADE.DAT")),
               (std::vector<std::string>{boardLine("BIG RIG", "12-20-26", "12345.67"), boardLine("ACE", "01-02-25", "9999.99")}));
     // The plain picture keeps its right bar in column 63 for the wider line.
@@ -53,7 +48,7 @@ TEST(ProfitColumn, ALargeProfitRanksAndIsRememberedWhole) {
     next.writeFile("TARMADE.DAT", h.readFile("TARMADE.DAT"));
     next.g().door.playerName = "BIG RIG";
     next.g().trip.tripProfit = 12000;
-    ASSERT_EQ(next.run(trip), -2);
+    ASSERT_EQ(next.run(loadAndRecord), -2);
     EXPECT_TRUE(contains(next.screenText(), "Sorry BIG RIG, you didn't beat your old score of 12345.67")) << next.screenText();
 }
 
@@ -86,12 +81,7 @@ TEST(DamagedBoard, AnyContentSurvivesLoadRecordAndBulletins) {
         h.writeFile("TARMADE.DAT", content);
         h.g().door.playerName = "NEW DRIVER";
         h.g().trip.tripProfit = 5000000;
-        ASSERT_EQ(h.run([](Game& g) {
-                      loadScoreboard(g);
-                      sortScoreboard(g);
-                      recordScore(g);
-                  }),
-                  -2);
+        ASSERT_EQ(h.run(loadAndRecord), -2);
         const std::vector<std::string> after = linesOf(h.readFile("TARMADE.DAT"));
         EXPECT_LE(after.size(), 10u);
         EXPECT_EQ(after.at(0), boardLine("NEW DRIVER", "12-20-26", "5000000.00"));

@@ -89,12 +89,7 @@ TEST_P(RecordOutcome, TellsThePlayerAndLeavesTheBoard) {
     if (c.before) h.writeFile("TARMADE.DAT", fileOf(*c.before));
     h.g().door.playerName = c.player;
     h.g().trip.tripProfit = c.profit;
-    EXPECT_EQ(h.run([](Game& g) {
-                  loadScoreboard(g);
-                  sortScoreboard(g);
-                  recordScore(g);
-              }),
-              -2);
+    EXPECT_EQ(h.run(loadAndRecord), -2);
 
     const std::string screen = h.screenText();
     std::size_t from = 0;
