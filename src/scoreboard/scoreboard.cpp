@@ -46,7 +46,7 @@ void loadScoreboard(Game& g) {
         localPrintLine(g, "File " + g.door.fileName + " not found!");
     else
         readBoardFile(g.board);
-    g.board.scoreCount = 11;
+    g.board.scoreCount = ScoreboardState::candidateSlot;
     g.board.scoreDate = shortDate(g.clock().dateText());
     g.door.playerName = fitWidth(g.door.playerName, nameWidth);
     slot(g, ScoreboardState::candidateSlot) = placeholderLine(g);
@@ -65,12 +65,12 @@ void recordScore(Game& g) {
     const std::string newLine = scoreLine(g.door.playerName, g.board.scoreDate, profitText(profit));
     std::string name = g.door.playerName;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    g.board.scoreCount = 11;
+    g.board.scoreCount = ScoreboardState::candidateSlot;
 
     // Held until the file and the bulletins are replaced, so no node's line is lost
-    // between its read and its write; a lost match is told after the lock is free.
-    std::optional<FileLock> lock;
-    lock.emplace(boardLockName);
+    // between its read and its write; a score that stays off the board lets go first,
+    // as its message pauses.
+    std::optional<FileLock> lock(std::in_place, boardLockName);
     reloadBoard(g);
 
     if (const int k = findPlayer(g, name); k != 0) {
