@@ -152,5 +152,11 @@ TEST_P(EndSignal, EndsCleanlyAndRestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(TermAndHup, EndSignal, testing::Values(SIGTERM, SIGHUP),
                          [](const auto& p) { return std::string(p.param == SIGTERM ? "Term" : "Hup"); });
 
+TEST_F(LocalGame, ClosedTerminalEndsTheGame) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.hangUp();
+    EXPECT_EQ(s.waitExit(), 128 + SIGHUP);
+}
+
 }  // namespace
 }  // namespace tarm::test

@@ -94,7 +94,7 @@ public:
             ::kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        ::close(master_);
+        if (master_ >= 0) ::close(master_);
     }
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -111,10 +111,19 @@ public:
         }
     }
     void signal(int sig) const { ::kill(pid_, sig); }
+    // The terminal goes away, as when the sysop's window is closed.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
 
     // Reads what arrives within timeoutMs (less when output comes); bytes read.
     std::size_t pump(int timeoutMs) {
         struct pollfd p {master_, POLLIN, 0};
+        if (master_ < 0) {
+            ::poll(nullptr, 0, timeoutMs);
+            return 0;
+        }
         if (::poll(&p, 1, timeoutMs) <= 0) return 0;
         std::size_t total = 0;
         char buf[8192];
