@@ -10,6 +10,7 @@
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 #include "trip/dashboard.h"
 #include "trip/key_choice.h"
 #include "trip/routes.h"
@@ -101,6 +102,9 @@ void chooseWeight(Game& g) {
             text(g, quitPrompt);
             askYesNo(g);
             if (g.term.yesAnswer != 0) leaveGame(g);
+            // Unanswered, the two questions would take turns for ever: a caller who
+            // walks away still leaves when the minutes run out.
+            if (g.term.inputTimedOut != 0) checkTimeLeft(g);
         } else if (t.cargoPounds < smallestLoad) {
             colour(g, 12);
             line(g, "Hey, you can't make a living on half a load!!");

@@ -91,6 +91,18 @@ TEST(Preparation, NoWeightOffersToQuit) {
     EXPECT_EQ(t.g().trip.clockHours, 0);  // never loaded
 }
 
+// The weight and the quit question both count a time-out as no answer; the caller's
+// minutes still end an unattended game.
+TEST(Preparation, UnansweredWeightEndsWhenTheMinutesRunOut) {
+    TripScript t;
+    t.silence("[Legal Limit = 40000 lbs.]");
+    t.silence("Do you want to quit game? (y/n)");
+    t.g().door.minutesLeft = 10;
+    EXPECT_EQ(prepare(t), 0);
+    EXPECT_TRUE(contains(t.h.callerText(), "Sorry...  You've run out of TIME!"));
+    EXPECT_EQ(t.g().trip.clockHours, 0);
+}
+
 TEST(Preparation, FallingAsleepAtTheCargoQuestion) {
     TripScript t;
     t.silence("(1, 2, or 3)");
