@@ -186,5 +186,15 @@ TEST_F(Dashboard, ClearLowerScreenBlanksRowsFifteenToClearToRowOnce) {
     EXPECT_FALSE(contains(sent, "\x1b[21H"));
 }
 
+// In DOS-console mode the row moves go to the console with the blanks.
+TEST_F(Dashboard, ClearLowerScreenInDosConsoleMode) {
+    g().term.ansiLocal = 1;
+    mark(17, "old");
+    clearLowerScreen(g());
+    EXPECT_EQ(h.screenRow(17), "");
+    EXPECT_TRUE(contains(h.platform.fakeConsole().consoleBytes, "\x1b[17H" + std::string(78, ' ') + "\x1b[18H"));
+    EXPECT_EQ(g().term.lineText, "\x1b[22H" + std::string(78, ' '));
+}
+
 }  // namespace
 }  // namespace tarm::test
