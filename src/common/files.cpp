@@ -155,7 +155,7 @@ void appendLine(std::string_view name, std::string_view line) {
 
 void replaceFile(std::string_view name, std::string_view bytes) {
     std::string path = resolveFileName(name);
-    std::string temp = path + ".new" + std::to_string(::getpid());
+    std::string temp = path + ".TMP";
     {
         Fd fd(openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC));
         try {

@@ -26,7 +26,9 @@ std::string readScreenBytes(std::string_view name);
 void appendLine(std::string_view name, std::string_view line);
 
 // Replaces a file whole: writes a new file beside it, flushes it, renames it into place.
-// A hang-up or kill at any moment leaves either the old or the new file.
+// A hang-up or kill at any moment leaves either the old or the new file. The new file
+// has one fixed name (name + ".TMP"), so a killed writer leaves at most one behind and
+// the next write reuses it: hold the file's lock while replacing.
 void replaceFile(std::string_view name, std::string_view bytes);
 
 // An exclusive lock held on a lock file for the life of the object (flock, so closing
