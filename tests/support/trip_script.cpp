@@ -86,7 +86,7 @@ TripScript::TripScript(std::string commandLine) {
         {"How fast do you wish to drive? [20-110 mph]", speed},
         {"How fast to drive now?", speed},
         {"Press key to continue...", fixed(" ")},
-        {std::string(quitPrompt), fixed("n")},
+        {std::string(quitPrompt), fixed("n\r")},  // a yes/no question, or a line after a truck stop
         {"Want to stop? (Y/n)", fixed("n")},
         {"Truck Stop Choice:", fixed("Q")},
         {"Want to buy a tire? (Y/n):", fixed("n")},
