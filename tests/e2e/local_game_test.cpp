@@ -122,6 +122,20 @@ TEST_F(LocalGame, F5ShellHandsTheTerminalOverAndBack) {
     EXPECT_TRUE(s.waitForText("Press key to continue..."));
 }
 
+TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    auto wholeDraws = [&] {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = s.transcript().find("\x1b[2J", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    std::size_t before = wholeDraws();
+    s.resize(31, 100);
+    EXPECT_TRUE(s.waitFor([&](const VtScreen&) { return wholeDraws() > before; }));
+    EXPECT_TRUE(s.screen().contains(titlePrompt.substr(0, 40)));
+    EXPECT_EQ(s.screen().rowText(25).rfind("Tarmacade! ", 0), 0u);
+}
+
 TEST_F(LocalGame, MissingConfigurationFile) {
     std::filesystem::remove(dir.path() / "TARMADE.CFG");
     PtySession& s = start({"/LOCAL"});

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -111,6 +112,13 @@ public:
         }
     }
     void signal(int sig) const { ::kill(pid_, sig); }
+    // The window changes size (the program gets SIGWINCH).
+    void resize(int rows, int cols) const {
+        struct winsize ws {};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
     // The terminal goes away, as when the sysop's window is closed.
     void hangUp() {
         ::close(master_);
