@@ -102,6 +102,8 @@ void startUp(Game& g) {
     fileCheck(g);
     if (g.door.fileMissing) {
         localPrintLine(g, "NO " + g.door.fileName + " found!");
+        // The exit screen clears at once; give the sysop time to read why.
+        pause(g, 3);
         leaveGame(g);
     }
 

@@ -139,8 +139,7 @@ TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
 TEST_F(LocalGame, MissingConfigurationFile) {
     std::filesystem::remove(dir.path() / "TARMADE.CFG");
     PtySession& s = start({"/LOCAL"});
-    // "NO TARMADE.CFG found!" is cleared by the exit screen before anything is drawn,
-    // so what shows is the ending without a name ever asked for.
+    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found!")) << s.screen().text();
     ASSERT_TRUE(s.waitForText("Press key to continue..."));
     s.send(" ");
     EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();
