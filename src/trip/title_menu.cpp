@@ -27,18 +27,9 @@ void showFile(Game& g, const std::string& name) {
     else typeFile(g);
 }
 
-void resetTrip(TripState& t) {
-    t.tripExpenses = 190;
-    t.odometerMiles = 0;
-    t.hoursAwake = 3;
-    t.hoursSlept = 7;
-    t.clockHours = 0;
-    t.hourOfDay = 8;
-    t.sameSpeedCrash = FALSE_;
-}
 
 void showTitle(Game& g) {
-    resetTrip(g.trip);
+    resetTripForTitle(g.trip);
     clearScreen(g);
     std::string title = screenName(g, "TARMADE");
     if (testFileExists(title)) showFile(g, title);
@@ -89,6 +80,16 @@ void showScoreboard(Game& g) {
 }
 
 }  // namespace
+
+void resetTripForTitle(TripState& t) {
+    t.tripExpenses = 190;
+    t.odometerMiles = 0;
+    t.hoursAwake = 3;
+    t.hoursSlept = 7;
+    t.clockHours = 0;
+    t.hourOfDay = 8;
+    t.sameSpeedCrash = FALSE_;
+}
 
 void titleMenu(Game& g) {
     ErrorPlace here{g, place::titleMenu};

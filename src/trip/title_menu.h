@@ -8,4 +8,7 @@ void titleMenu(Game& g);
 void showInstructions(Game& g);
 void setupMenu(Game& g);
 
+// The trip values the title screen resets every time it is shown.
+void resetTripForTitle(TripState& t);
+
 }  // namespace tarm

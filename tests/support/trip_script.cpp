@@ -7,6 +7,7 @@
 #include "scoreboard/scoreboard.h"
 #include "trip/driving_loop.h"
 #include "trip/preparation.h"
+#include "trip/title_menu.h"
 
 namespace tarm::test {
 
@@ -64,15 +65,7 @@ TripScript::TripScript(std::string commandLine) {
     Game& game = g();
     game.term.startTimer = wholePart(static_cast<float>(game.clock().secondsSinceMidnight()));
     game.door.minutesLeft = 120;
-    // As the title screen leaves a trip.
-    TripState& t = game.trip;
-    t.tripExpenses = 190;
-    t.odometerMiles = 0;
-    t.hoursAwake = 3;
-    t.hoursSlept = 7;
-    t.clockHours = 0;
-    t.hourOfDay = 8;
-    t.sameSpeedCrash = 0;
+    resetTripForTitle(game.trip);
 
     auto speed = [this](Game& gm) { return nextSpeed(gm) + "\r"; };
     // Later rules are looked at first, so a test's own answers come before these.
