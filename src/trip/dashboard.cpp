@@ -14,6 +14,8 @@ namespace tarm {
 
 namespace {
 
+constexpr std::size_t timeWidth = 20;  // "Time: 12 midnight" and its three blanks
+
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // Blanks that pad a field to `width`; none when the text is already that wide.
@@ -118,7 +120,11 @@ void drawStatusLines(Game& g) {
     TripState& t = g.trip;
     const std::string_view day = dayName[static_cast<std::size_t>(t.dayIndex)];
     text(g, blanks(17) + "   Day is: " + std::string(day));
-    line(g, padTo(21, day.size()) + "Time:" + numberText(t.hourOfDay) + " " + t.ampmText + "   ");
+    // The lines are rewritten in place between full redraws: blank out what a longer
+    // time ("12 midnight") left behind.
+    std::string time = "Time:" + numberText(t.hourOfDay) + " " + t.ampmText + "   ";
+    if (time.size() < timeWidth) time.resize(timeWidth, ' ');
+    line(g, padTo(21, day.size()) + time);
     if (g.term.ansiLocal) {
         localLocate(g, 12, 1);
         g.term.localRow = 12;

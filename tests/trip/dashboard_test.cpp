@@ -55,11 +55,23 @@ TEST_F(Dashboard, StatusLinesShowDayTimeFuelSpeedAndMiles) {
     g().trip.odometerMiles = 1234;
     drawDashboard(g());
     const std::string& sent = h.callerText();
-    EXPECT_TRUE(contains(sent, std::string(20, ' ') + "Day is: Wednesday" + std::string(12, ' ') + "Time: .5 pm   \r\n"));
+    EXPECT_TRUE(contains(sent, std::string(20, ' ') + "Day is: Wednesday" + std::string(12, ' ') + "Time: .5 pm" + std::string(9, ' ') + "\r\n"));
     EXPECT_TRUE(contains(sent, std::string(17, ' ') + "Fuel Left: 148 gals" + std::string(12, ' ') + "Speed: 65 mph  \r\n"));
     EXPECT_TRUE(contains(sent, std::string(18, ' ') + "Odometer: 1234" + std::string(11, ' ') + "Miles left: 1616   \r\n"));
     EXPECT_TRUE(contains(sent, std::string(78, '=') + " \r\n"));
     EXPECT_EQ(g().trip.dashboardFresh, 0);
+}
+
+TEST_F(Dashboard, InPlaceUpdateLeavesNothingOfALongerTimeBehind) {
+    g().term.colourMode = -1;
+    std::string picture;
+    for (int i = 0; i < 10; ++i) picture += "cab\r\n";
+    h.writeFile("DAY1.SCR", picture);
+    g().trip.clockHours = 16;  // 12 midnight, Tuesday
+    drawDashboard(g());
+    g().trip.clockHours = 17;
+    drawDashboard(g());
+    EXPECT_EQ(h.screenRow(11), std::string(20, ' ') + "Day is: Tuesday" + std::string(14, ' ') + "Time: 1 am");
 }
 
 struct GaugeCase {
