@@ -86,9 +86,12 @@ StopNext runService(Game& g, int choice) {
 }
 
 // One pass of the menu: show it, take a key, run what it names.
-StopNext menuPass(Game& g) {
+StopNext menuPass(Game& g, bool afterService) {
     TerminalState& t = g.term;
     if (g.trip.textOnly) clearScreen(g);
+    // Monochrome play keeps what the service wrote: end the line its key prompt left
+    // open, or the menu runs on behind "Press key to continue...".
+    else if (afterService && !t.colourMode) sendBlankLine(g);
     if (!g.trip.dashboardFresh && t.colourMode) {
         clearLowerScreen(g);
         cursorToServiceRow(g);
@@ -182,9 +185,8 @@ void visitTruckStop(Game& g) {
     ErrorPlace here{g, place::truckStop};
     for (;;) {
         enterTruckStop(g);
-        StopNext next;
-        do next = menuPass(g);
-        while (next == StopNext::menu);
+        StopNext next = menuPass(g, false);
+        while (next == StopNext::menu) next = menuPass(g, true);
         if (next == StopNext::leave) return;
     }
 }

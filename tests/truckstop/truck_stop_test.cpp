@@ -123,6 +123,16 @@ TEST_F(StopTest, TheMenuComesInTwoColumnsUnderThePicture) {
     EXPECT_EQ(g().stop.stopChoice, 7);
 }
 
+TEST_F(StopTest, InMonochromeTheMenuAfterAServiceStartsOnALineOfItsOwn) {
+    pressNow("y");
+    press("R ");
+    press("Q");
+    press("60\r");
+    ASSERT_EQ(offer(h), -2);
+    EXPECT_TRUE(contains(sent(), "Press key to continue... \r\n   [B]uy..."));
+    EXPECT_FALSE(contains(h.screenText(), "continue...   [B]uy"));
+}
+
 TEST_F(StopTest, InColourTheServicesWriteFromRowFifteen) {
     g().term.colourMode = -1;
     h.writeFile("TRUKSTOP.SCR", "\x1b[2J\x1b[1;33mTRUCK STOP\r\n");
