@@ -77,6 +77,8 @@ void clockByRadar(Game& g) {
     line(g, "You were just clocked by RADAR at" + numberText(clocked) + " mph.");
     if (clocked > t.speedLimit + 3) {
         stopForPolice(g);
+        // The court ended at a key prompt; the road report starts on the next line.
+        sendBlankLine(g);
     } else {
         colour(g, 15);
         line(g, "You're lucky!  You get a warning!  No ticket this time.");

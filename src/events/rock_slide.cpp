@@ -49,6 +49,7 @@ void runOutOfGasWaiting(Game& g) {
     colour(g, 14);
     line(g, "You ran out of GAS while waiting!!");
     callRoadService(g);
+    sendBlankLine(g);  // end the road service's key prompt line
     pause(g, 5);
 }
 

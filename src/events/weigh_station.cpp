@@ -33,6 +33,8 @@ void fineOverweight(Game& g, float over) {
     t.dashboardFresh = TRUE_;
     t.nightShown = 0;
     waitForKey(g);
+    // The road report follows: start it on a line of its own, not behind the prompt.
+    sendBlankLine(g);
 }
 
 // An overweight truck may not enter Louisiana: the rest of the route moves 200 miles on.

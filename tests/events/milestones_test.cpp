@@ -256,6 +256,38 @@ TEST(RockSlide, OrangesThatDrinkTheTankCallTheRoadServiceBeforeSleeping) {
     }
 }
 
+// A stop whose event ends at a key prompt ends that line, so the next text the trip
+// writes (the road report, the sleep line) does not run on behind the prompt.
+struct PromptCase {
+    const char* name;
+    float code, cargoType, cargoPounds, fuelGallons, speedMph, lastRandom;
+    const char* after;  // what follows the prompt's line end
+};
+
+class KeyPromptAtAStop : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(KeyPromptAtAStop, EndsItsLine) {
+    const PromptCase c = GetParam();
+    EventHarness h;
+    Game& g = h.g();
+    g.trip.cargoType = c.cargoType;
+    g.trip.cargoPounds = c.cargoPounds;
+    g.trip.fuelGallons = c.fuelGallons;
+    g.trip.speedMph = c.speedMph;
+    g.random.setLast(c.lastRandom);
+    h.keys("  ");
+    EXPECT_EQ(passStopCoded(h, c.code), -2);
+    const std::string& sent = h.callerText();
+    EXPECT_TRUE(contains(sent, std::string("Press key to continue... \r\n") + c.after)) << sent;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeyPromptAtAStop,
+    ::testing::Values(PromptCase{"WeighStationFine", 5.5f, 2, 40000, 150, 65, 0.62f, ""},
+                      PromptCase{"RadarStopFine", 4, 2, 35000, 150, 67.5f, 0.5001f, ""},
+                      PromptCase{"RockSlideRoadService", 6.5f, 1, 35000, 29, 65, 0.7f, "While you were waiting"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(Reefer, FailsOnlyForOranges) {
     for (float cargo : {1.0f, 2.0f, 3.0f}) {
         EventHarness h;
