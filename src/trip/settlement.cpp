@@ -171,6 +171,7 @@ void deliverLoad(Game& g) {
 
     waitForKey(g);
     if (t.tripProfit < washingDishesBelow) {
+        sendBlankLine(g);  // not behind the key prompt
         colour(g, 15);
         line(g, "You'd make a LOT more money washing dishes!");
     }

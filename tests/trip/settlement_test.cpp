@@ -188,7 +188,8 @@ TEST_P(ProfitRemarks, PraiseAbove99AndDishesBelow100) {
     EXPECT_EQ(a.state().tripProfit, c.profit);
     EXPECT_EQ(contains(a.sent(), "----==]>>> G O O D   W O R K !! <<<[==----"), c.praised);
     EXPECT_EQ(a.t.h.exists("TARMADE.DAT"), c.praised);
-    EXPECT_EQ(contains(a.sent(), "You'd make a LOT more money washing dishes!"), c.dishes);
+    EXPECT_EQ(contains(a.sent(), "Press key to continue... \r\nYou'd make a LOT more money washing dishes!\r\n"),
+              c.dishes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profits, ProfitRemarks,
