@@ -48,6 +48,7 @@ StopNext sleepAtStop(Game& g) {
             trip.fuelGallons = 0;
             pause(g, 3);
             warmOranges(g);
+            sendBlankLine(g);  // the sleep report goes on below its key prompt
         }
     }
 

@@ -577,6 +577,7 @@ TEST_F(StopTest, TheReeferCanRunTheTankDryWhileTheDriverSleeps) {
     ASSERT_EQ(h.run([](Game& g) { sleepAtStop(g); }), -2);
     EXPECT_TRUE(contains(sent(), "Your RAN out of Gas while asleep!!!\r\n"));
     EXPECT_TRUE(contains(sent(), "HEY, sitting with the refer unit OFF is damaging the Oranges!"));
+    EXPECT_TRUE(contains(sent(), "Press key to continue... \r\nTime to hit the ON RAMP!"));
     EXPECT_TRUE(contains(sent(), "You now have 0 gallons of fuel left.\r\n"));
     EXPECT_EQ(g().trip.fuelGallons, 0);
     EXPECT_EQ(g().trip.loadDamage, 2);
