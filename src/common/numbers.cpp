@@ -11,7 +11,7 @@ namespace tarm {
 
 namespace {
 
-// Mantissa and exponent parts of a %G text with trailing zeros already gone.
+// No zero before the point of a value between -1 and 1.
 std::string trimZeroBeforePoint(std::string s) {
     // "0.5" -> ".5", "-0.5" -> "-.5"
     if (s.size() > 1 && s[0] == '0' && s[1] == '.') return s.substr(1);
@@ -28,7 +28,6 @@ std::string numberTextBare(float x) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(x));
     std::string s = buf;
-    // %G writes E+07; keep two exponent digits as the number text always has.
     return trimZeroBeforePoint(s);
 }
 

@@ -18,8 +18,7 @@ void leaveGame(Game& g) {
     clearScreen(g);
     g.door.fileBase = "EXITTRUK.";
     g.door.fileName = g.door.fileBase + (g.term.colourMode ? "SCR" : "ASC");
-    if (g.term.colourMode) showScreenFile(g);
-    else typeFile(g);
+    showFile(g);
     waitForKey(g);
     sendBlankLine(g);
     setColour(g, 11);

@@ -131,6 +131,11 @@ void typeFile(Game& g) {
     }
 }
 
+void showFile(Game& g) {
+    if (g.term.colourMode) showScreenFile(g);
+    else typeFile(g);
+}
+
 void showScreenFile(Game& g) {
     checkCarrier(g);
     const std::string bytes = readScreenBytes(g.door.fileName);

@@ -16,6 +16,8 @@ void formatMoney(Game& g);       // rewrites term.moneyText
 void typeFile(Game& g);          // door.fileName, line by line
 void showScreenFile(Game& g);    // door.fileName, byte by byte, paced to the caller
 void consoleWrite(Game& g, std::string_view bytes);
+// door.fileName in the player's form: the screen-file display in colour, typeFile otherwise.
+void showFile(Game& g);
 
 // The Parts' notation: *line* and *text* set lineText and send it.
 void line(Game& g, std::string_view s);

@@ -23,8 +23,7 @@ std::string screenName(Game& g, std::string_view base) {
 
 void showFile(Game& g, const std::string& name) {
     g.door.fileName = name;
-    if (g.term.colourMode) showScreenFile(g);
-    else typeFile(g);
+    showFile(g);
 }
 
 
