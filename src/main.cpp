@@ -18,13 +18,21 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    tarm::posix::PosixPlatform platform;
     try {
-        tarm::Game g(platform, commandLine);
-        return tarm::runProgram(g, [&] { tarm::startUp(g); });
+        tarm::posix::PosixPlatform platform;
+        try {
+            tarm::Game g(platform, commandLine);
+            return tarm::runProgram(g, [&] { tarm::startUp(g); });
+        } catch (const std::exception& e) {
+            platform.restoreTerminal();
+            std::fprintf(stderr, "tarmade: %s\n", e.what());
+            return 1;
+        }
     } catch (const std::exception& e) {
-        platform.restoreTerminal();
-        std::fprintf(stderr, "tarmade: %s\n", e.what());
+        std::fprintf(stderr, "tarmade: cannot start: %s\n", e.what());
+        return 1;
+    } catch (const tarm::GameError& e) {
+        std::fprintf(stderr, "tarmade: cannot start: %s\n", e.detail.c_str());
         return 1;
     }
 }

@@ -5,12 +5,10 @@
 #include <string_view>
 
 #include "common/game.h"
+#include "door/generic_start.h"
+#include "door/local_start.h"
 
 namespace tarm {
-
-// The start paths that fill the door fields themselves.
-void startLocal(Game& g);            // "/LOCAL": the sysop's keyboard and screen
-void startFromCommandLine(Game& g);  // "/GEN": port and speed from the command line
 
 using StartPath = void (*)(Game&);
 
@@ -38,18 +36,5 @@ inline constexpr std::array<ConnectionSwitch, 12> connectionSwitches = {{
 
 // The switch of an upper-cased command line, or nullptr when it has none.
 const ConnectionSwitch* findSwitch(std::string_view commandLine);
-
-// length characters from a 1-based position; whatever lies past the end reads as nothing.
-std::string textAt(std::string_view s, std::size_t position, std::size_t length);
-
-// A line typed on the local keyboard, echoed on the local screen only; at most
-// maxLength characters are kept. Ends at Enter.
-std::string readLocalLine(Game& g, std::size_t maxLength);
-
-// Reserves one minute and turns away a caller left with fewer than 8.
-void checkMinutes(Game& g);
-
-// "Bad command line, check game doc's!" on the local screen, then endProgram.
-[[noreturn]] void refuseCommandLine(Game& g);
 
 }  // namespace tarm

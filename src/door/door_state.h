@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/tables.h"
+#include "common/tables.h"
 
 namespace tarm {
 

@@ -7,7 +7,9 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/serial_port.h"
+#include "common/error_log.h"
+#include "common/places.h"
+#include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
 
@@ -42,35 +44,20 @@ std::string hintFor(Game& g, int code) {
     return {};
 }
 
-// Nothing that fails while the trap runs is trapped again: the program just ends.
-[[noreturn]] void endAfterFailure(Game& g) {
+void closeQuietly(Game& g) {
     try {
         closeCallerLine(g);
     } catch (const GameError&) {
     }
+}
+
+// Nothing that fails while the trap runs is trapped again: the program just ends.
+[[noreturn]] void endAfterFailure(Game& g) {
+    closeQuietly(g);
     throw ProgramEnd{1};
 }
 
-void appendErrorLog(Game& g, std::string_view logText) {
-    try {
-        appendLine(g.door.errorLogName, logText);
-    } catch (const GameError&) {
-        endAfterFailure(g);
-    }
-}
-
 }  // namespace
-
-std::string errorLogLine(Game& g, const GameError& e) {
-    const int code = g.errorPlace;
-    std::string tail;
-    if (e.number == err::fileNotFound && (code == place::plainBulletins || code == place::colourBulletins))
-        tail = "Bad Path\\Filespec";
-    return shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  Error#" +
-           numberText(static_cast<float>(e.number)) + " in line" + numberText(static_cast<float>(code)) + " " + tail;
-}
-
-void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogLine(g, e)); }
 
 void trapError(Game& g, const GameError& e) {
     const std::string logText = errorLogLine(g, e);
@@ -94,9 +81,12 @@ int runProgram(Game& g, const std::function<void()>& body) {
             trapError(g, e);
         } catch (const std::bad_alloc&) {
             trapError(g, GameError{err::outOfMemory, "out of memory"});
-        } catch (const std::logic_error& e) {
+        } catch (const std::exception& e) {
             trapError(g, GameError{err::illegalCall, e.what()});
         }
+    } catch (const ErrorLogFailed&) {
+        closeQuietly(g);
+        return 1;
     } catch (const ProgramEnd& end) {
         return end.status;
     }

@@ -1,8 +1,10 @@
+#include "door/generic_start.h"
+
 #include "common/numbers.h"
-#include "door/connections.h"
+#include "common/tables.h"
+#include "door/command_line.h"
+#include "door/player_name.h"
 #include "door/serial_port.h"
-#include "door/start_up.h"
-#include "door/tables.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 

@@ -1,6 +1,7 @@
-#include "door/connections.h"
-#include "door/start_up.h"
-#include "door/tables.h"
+#include "door/local_start.h"
+
+#include "common/tables.h"
+#include "door/player_name.h"
 #include "terminal/output.h"
 
 namespace tarm {

@@ -1,5 +1,6 @@
+#include "door/player_name.h"
+
 #include "common/numbers.h"
-#include "door/start_up.h"
 
 namespace tarm {
 

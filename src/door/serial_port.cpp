@@ -1,9 +1,8 @@
 #include "door/serial_port.h"
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/start_up.h"
-#include "scoreboard/scoreboard.h"
+#include "common/places.h"
+#include "terminal/leave_game.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -26,17 +25,6 @@ void openCallerLine(Game& g) {
     ErrorPlace rest{g, place::portRest};
     g.platform.openChannel(PortRequest{d.comPortName, d.baudText, options});
     d.portOpen = true;
-}
-
-void closeCallerLine(Game& g) {
-    if (CallerChannel* line = g.platform.channel()) line->close();
-    g.door.portOpen = false;
-}
-
-void openPort(Game& g) {
-    openCallerLine(g);
-    ErrorPlace here{g, place::portRest};
-    loadScoreboard(g);
 }
 
 }  // namespace tarm

@@ -7,7 +7,4 @@ namespace tarm {
 // local or the line is open already. A speed outside 300..115200 ends the program.
 void openCallerLine(Game& g);
 
-// Closes the caller's line if it is open; used by every ending.
-void closeCallerLine(Game& g);
-
 }  // namespace tarm

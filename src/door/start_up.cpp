@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "common/errors.h"
-#include "common/files.h"
+#include "common/file_check.h"
 #include "common/numbers.h"
+#include "common/places.h"
+#include "common/tables.h"
+#include "door/command_line.h"
 #include "door/connections.h"
-#include "door/error_trap.h"
 #include "door/serial_port.h"
-#include "door/tables.h"
+#include "scoreboard/scoreboard.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -77,22 +79,6 @@ void checkMinutes(Game& g) {
     leaveGame(g);
 }
 
-std::string textAt(std::string_view s, std::size_t position, std::size_t length) {
-    if (position == 0 || position > s.size()) return {};
-    return std::string(s.substr(position - 1, length));
-}
-
-const ConnectionSwitch* findSwitch(std::string_view commandLine) {
-    for (const ConnectionSwitch& sw : connectionSwitches)
-        if (commandLine.find(sw.text) != std::string_view::npos) return &sw;
-    return nullptr;
-}
-
-void refuseCommandLine(Game& g) {
-    localPrintLine(g, "Bad command line, check game doc's!");
-    endProgram(g);
-}
-
 // The error trap is in force already: main runs this under runProgram.
 void startUp(Game& g) {
     ErrorPlace here{g, place::startUp};
@@ -113,22 +99,15 @@ void startUp(Game& g) {
     sw->start(g);
 
     checkMinutes(g);
-    openPort(g);
+    openCallerLine(g);
+    {
+        ErrorPlace here{g, place::portRest};
+        loadScoreboard(g);
+    }
     checkTimeLeft(g);
     titleMenu(g);
     prepareTrip(g);
     driveTrip(g);
-}
-
-void endProgram(Game& g) {
-    pause(g, 2);
-    closeCallerLine(g);
-    throw ProgramEnd{0};
-}
-
-void fileCheck(Game& g) {
-    g.door.fileExists = testFileExists(g.door.fileName);
-    g.door.fileMissing = g.door.fileExists ? 0 : -1;
 }
 
 }  // namespace tarm

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "door/error_trap.h"
+#include "common/places.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
+#include "common/places.h"
 #include "events/police.h"
 #include "events/stop_code.h"
 #include "terminal/input.h"

@@ -5,8 +5,8 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/tables.h"
+#include "common/places.h"
+#include "common/tables.h"
 #include "events/crashes.h"
 #include "terminal/input.h"
 #include "terminal/output.h"

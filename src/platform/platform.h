@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/channel.h"
 #include "platform/clock.h"
@@ -30,6 +33,16 @@ public:
     // Blocks until a key, a caller byte, a carrier drop or maxSeconds, whichever
     // comes first. Returns at once when input is already waiting.
     virtual void idle(double maxSeconds) = 0;
+    // The environment strings, each NAME=value, in the order the system keeps them.
+    virtual std::vector<std::string> environment() = 0;
+
+    // The value of one environment variable, if it is set.
+    std::optional<std::string> environmentValue(std::string_view name) {
+        for (const std::string& entry : environment())
+            if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0)
+                return entry.substr(name.size() + 1);
+        return std::nullopt;
+    }
 };
 
 }  // namespace tarm

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "door/tables.h"
+#include "common/tables.h"
 #include "scoreboard/score_lines.h"
 
 namespace tarm {

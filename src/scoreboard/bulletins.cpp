@@ -5,7 +5,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/error_trap.h"
+#include "common/places.h"
 #include "scoreboard/bulletin_pictures.h"
 #include "scoreboard/score_lines.h"
 #include "terminal/output.h"

@@ -6,7 +6,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/tables.h"
+#include "common/tables.h"
 
 namespace tarm {
 

@@ -5,8 +5,8 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/start_up.h"
+#include "common/places.h"
+#include "common/file_check.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/score_lines.h"
 #include "terminal/output.h"

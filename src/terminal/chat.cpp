@@ -1,6 +1,6 @@
 #include "terminal/chat.h"
 
-#include "door/tables.h"
+#include "common/tables.h"
 #include "terminal/output.h"
 
 namespace tarm {

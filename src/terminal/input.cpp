@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/start_up.h"
-#include "door/tables.h"
+#include "common/retry.h"
+#include "common/places.h"
+#include "terminal/leave_game.h"
+#include "common/tables.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
 

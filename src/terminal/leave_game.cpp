@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/errors.h"
 #include "common/numbers.h"
-#include "door/start_up.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -28,6 +28,17 @@ void leaveGame(Game& g) {
     setColour(g, 15);
     line(g, g.door.bbsName);
     endProgram(g);
+}
+
+void endProgram(Game& g) {
+    pause(g, 2);
+    closeCallerLine(g);
+    throw ProgramEnd{0};
+}
+
+void closeCallerLine(Game& g) {
+    if (CallerChannel* line = g.platform.channel()) line->close();
+    g.door.portOpen = false;
 }
 
 }  // namespace tarm

@@ -2,7 +2,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "door/tables.h"
+#include "common/tables.h"
 #include "terminal/input.h"
 #include "terminal/status_line.h"
 

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/tables.h"
+#include "common/retry.h"
+#include "common/places.h"
+#include "common/tables.h"
 #include "terminal/chat.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"

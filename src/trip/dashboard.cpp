@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/start_up.h"
-#include "door/tables.h"
+#include "common/places.h"
+#include "common/file_check.h"
+#include "common/tables.h"
 #include "terminal/output.h"
 
 namespace tarm {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
-#include "door/tables.h"
+#include "common/places.h"
+#include "common/tables.h"
 #include "events/breakdowns.h"
 #include "events/crashes.h"
 #include "events/milestones.h"

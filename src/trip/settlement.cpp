@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "door/error_trap.h"
+#include "common/places.h"
 #include "scoreboard/scoreboard.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"

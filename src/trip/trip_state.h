@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tarm {
+#include "common/flags.h"
 
-constexpr float TRUE_ = -1.0f;
-constexpr float FALSE_ = 0.0f;
+namespace tarm {
 
 // The game state of one trip. Start values are those of program start; the title
 // screen and trip preparation reset their own.

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "door/tables.h"
+#include "common/tables.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "truckstop/stop_services.h"

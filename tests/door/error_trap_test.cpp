@@ -7,6 +7,10 @@
 #include "common/files.h"
 #include "door/error_trap.h"
 #include "door/start_up.h"
+#include "common/error_log.h"
+#include "common/places.h"
+#include "common/retry.h"
+#include "terminal/leave_game.h"
 #include "support/harness.h"
 #include "terminal/input.h"
 

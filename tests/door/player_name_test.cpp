@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/start_up.h"
+#include "door/player_name.h"
 
 namespace tarm::test {
 namespace {

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "door/command_line.h"
 #include "door/connections.h"
 #include "door/start_up.h"
+#include "door/player_name.h"
+#include "door/serial_port.h"
+#include "common/places.h"
+#include "terminal/leave_game.h"
 #include "support/harness.h"
 
 namespace tarm::test {

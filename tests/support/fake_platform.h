@@ -103,12 +103,14 @@ public:
     CallerChannel* channel() override { return channelOpen ? &channel_ : nullptr; }
     CallerChannel& openChannel(const PortRequest& request) override;
     void idle(double maxSeconds) override;
+    std::vector<std::string> environment() override { return env; }
 
     FakeClock& fakeClock() { return clock_; }
     FakeConsole& fakeConsole() { return console_; }
     FakeChannel& fakeChannel() { return channel_; }
     FakeLogSink& fakeLog() { return log_; }
 
+    std::vector<std::string> env;  // NAME=value strings
     bool channelOpen = false;
     bool refuseOpen = false;
     PortRequest lastRequest;

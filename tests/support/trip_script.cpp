@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "door/tables.h"
+#include "common/tables.h"
 #include "scoreboard/scoreboard.h"
 #include "trip/driving_loop.h"
 #include "trip/preparation.h"
@@ -31,6 +31,7 @@ public:
     LogSink& logSink() override { return base_.logSink(); }
     CallerChannel* channel() override { return base_.channel(); }
     CallerChannel& openChannel(const PortRequest& request) override { return base_.openChannel(request); }
+    std::vector<std::string> environment() override { return base_.environment(); }
     void idle(double maxSeconds) override {
         beforeWait_();
         base_.idle(maxSeconds);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/error_trap.h"
+#include "common/places.h"
 #include "support/harness.h"
 #include "terminal/input.h"
 #include "terminal/output.h"

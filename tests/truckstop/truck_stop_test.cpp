@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "door/tables.h"
+#include "common/tables.h"
 #include "common/numbers.h"
 #include "stop_fixture.h"
 #include "truckstop/stop_services.h"

@@ -9,9 +9,17 @@
 
 #include "common/errors.h"
 
+extern char** environ;
+
 namespace tarm::posix {
 namespace {
 constexpr double longestIdle = 1.0;
+}
+
+std::vector<std::string> PosixPlatform::environment() {
+    std::vector<std::string> strings;
+    for (char** e = environ; e && *e; ++e) strings.emplace_back(*e);
+    return strings;
 }
 
 PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd) {

@@ -29,6 +29,7 @@ public:
     // One poll() over the keyboard, the caller's line and the signal pipe, for at most
     // maxSeconds and never more than a second, so that a clock change is noticed.
     void idle(double maxSeconds) override;
+    std::vector<std::string> environment() override;
 
     // Gives the terminal back now (also done on destruction).
     void restoreTerminal() { console_.restore(); }

@@ -6,8 +6,6 @@ namespace tarm {
 
 // The fixed tables and character constants every subsystem shares.
 
-using namespace std::string_view_literals;
-
 // Speed texts by speed code; code 1 (600 bps) has no entry.
 inline constexpr std::array<std::string_view, 10> baudTable = {
     "300", "", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
