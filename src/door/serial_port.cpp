@@ -23,7 +23,7 @@ void openCallerLine(Game& g) {
     d.portConfigText = d.comPortName + d.baudText;
 
     ErrorPlace rest{g, place::portRest};
-    g.platform.openChannel(PortRequest{d.comPortName, d.baudText, options});
+    g.platform.openChannel(LineRequest{LineRequest::Kind::stdio, d.comPortName, d.baudText, options});
     d.portOpen = true;
 }
 

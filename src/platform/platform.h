@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,11 +13,35 @@
 
 namespace tarm {
 
-// What the caller's line is opened with.
-struct PortRequest {
-    std::string portName;    // "COM1:" .. "COM4:"
-    std::string baudText;    // "300" .. "115200"
-    std::string options;     // the option part of the port configuration
+// The caller's line, decided by start-up before anything is drawn: which kind of line,
+// and what it takes to open it.
+struct LineRequest {
+    enum class Kind {
+        none,        // local play: no caller
+        stdio,       // the door's own standard input and output (the usual Linux door)
+        serial,      // a serial device: path, speed, flow control
+        descriptor,  // a descriptor the BBS left open (socket or tty)
+        tcp,         // a connection the door makes to host:port
+    };
+    Kind kind = Kind::none;
+    std::string portName;   // "COM1:" .. "COM4:", as the door names the port
+    std::string baudText;   // "300" .. "115200"
+    std::string options;    // the option part of the port configuration
+    std::string device;     // serial: the device path; tcp: "HOST:PORT"
+    int fd = -1;            // descriptor: the inherited descriptor
+    int32_t baudRate = 0;   // serial: the speed the line runs at
+    bool flowControl = false;
+    bool telnet = false;    // the door itself speaks telnet on this line
+
+    // Standard input/output carry the caller: the local screen cannot be drawn there.
+    bool onStandardIo() const { return kind == Kind::stdio || (kind == Kind::descriptor && (fd == 0 || fd == 1)); }
+};
+
+// Where the sysop's local screen is shown.
+enum class LocalScreen {
+    undecided,  // before start-up knows the line: nothing drawn, no keys
+    terminal,   // the terminal the program runs in
+    headless,   // nowhere (the caller is on standard input/output); the screen model is kept
 };
 
 // Everything the game needs of the machine.
@@ -29,7 +54,10 @@ public:
     // The caller's line once opened, otherwise nullptr.
     virtual CallerChannel* channel() = 0;
     // Opens the caller's line; raises GameError when it cannot.
-    virtual CallerChannel& openChannel(const PortRequest& request) = 0;
+    virtual CallerChannel& openChannel(const LineRequest& request) = 0;
+    // Decides where the local screen goes; called once the line is known, before the
+    // game draws or reads keys.
+    virtual void chooseLocalScreen(LocalScreen where) = 0;
     // Blocks until a key, a caller byte, a carrier drop or maxSeconds, whichever
     // comes first. Returns at once when input is already waiting.
     virtual void idle(double maxSeconds) = 0;

@@ -46,7 +46,7 @@ TEST(PosixPlatform, ResizeAndIdleGoOn) {
 TEST(PosixPlatform, NoLineDriverYet) {
     PosixPlatform p(-1, -1);
     try {
-        p.openChannel(PortRequest{"COM1:", "2400", ""});
+        p.openChannel(LineRequest{LineRequest::Kind::serial, "COM1:", "2400", ""});
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.number, err::deviceUnavailable);

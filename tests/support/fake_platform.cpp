@@ -65,7 +65,7 @@ void FakeChannel::write(std::string_view bytes) {
     writeSizes.push_back(bytes.size());
 }
 
-CallerChannel& FakePlatform::openChannel(const PortRequest& request) {
+CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
     lastRequest = request;
     if (refuseOpen) throw GameError{err::deviceUnavailable, "scripted refusal"};
     channelOpen = true;

@@ -101,9 +101,10 @@ public:
     LocalConsole& console() override { return console_; }
     LogSink& logSink() override { return log_; }
     CallerChannel* channel() override { return channelOpen ? &channel_ : nullptr; }
-    CallerChannel& openChannel(const PortRequest& request) override;
+    CallerChannel& openChannel(const LineRequest& request) override;
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
+    void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
 
     FakeClock& fakeClock() { return clock_; }
     FakeConsole& fakeConsole() { return console_; }
@@ -111,9 +112,10 @@ public:
     FakeLogSink& fakeLog() { return log_; }
 
     std::vector<std::string> env;  // NAME=value strings
+    LocalScreen localScreen = LocalScreen::undecided;
     bool channelOpen = false;
     bool refuseOpen = false;
-    PortRequest lastRequest;
+    LineRequest lastRequest;
     long idleCalls = 0;
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 

@@ -30,8 +30,9 @@ public:
     LocalConsole& console() override { return base_.console(); }
     LogSink& logSink() override { return base_.logSink(); }
     CallerChannel* channel() override { return base_.channel(); }
-    CallerChannel& openChannel(const PortRequest& request) override { return base_.openChannel(request); }
+    CallerChannel& openChannel(const LineRequest& request) override { return base_.openChannel(request); }
     std::vector<std::string> environment() override { return base_.environment(); }
+    void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
     void idle(double maxSeconds) override {
         beforeWait_();
         base_.idle(maxSeconds);

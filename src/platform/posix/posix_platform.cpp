@@ -26,7 +26,7 @@ PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd) {
     clock_.onWake = [this] { handleSignals(); };
 }
 
-CallerChannel& PosixPlatform::openChannel(const PortRequest& request) {
+CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
     throw GameError{err::deviceUnavailable, "no line driver for " + request.portName};
 }
 

@@ -25,11 +25,12 @@ public:
     LogSink& logSink() override { return log_; }
     CallerChannel* channel() override { return channel_.get(); }
     // Serial, socket and stdio lines are not there yet.
-    CallerChannel& openChannel(const PortRequest& request) override;
+    CallerChannel& openChannel(const LineRequest& request) override;
     // One poll() over the keyboard, the caller's line and the signal pipe, for at most
     // maxSeconds and never more than a second, so that a clock change is noticed.
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
+    void chooseLocalScreen(LocalScreen) override {}
 
     // Gives the terminal back now (also done on destruction).
     void restoreTerminal() { console_.restore(); }
