@@ -1,9 +1,14 @@
 // The program on Linux: the real platform, one Game, and the exit status.
 //
 // Exit status: 0 after an orderly end (endProgram), 1 after a failure caught by the
-// error trap, 128 + the signal's number when SIGINT, SIGTERM or SIGHUP ended the game
-// (the wait or pause that saw the signal gives the terminal back and ends the program
-// like any other ending). The terminal is given back on every one of these paths.
+// error trap, 128 + the signal's number when a signal ended the game (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1 and every other signal that would end a program: the wait or
+// pause that saw it gives the terminal back and ends the program like any other ending),
+// and 128 + SIGHUP when the terminal itself went away. The terminal is given back on
+// every one of these paths, and even after a crash.
+//
+// Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that
+// gives the caller standard input/output never sees the local screen there.
 #include <cstdio>
 #include <exception>
 #include <string>

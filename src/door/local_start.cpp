@@ -42,6 +42,7 @@ std::string readLocalLine(Game& g, std::size_t maxLength) {
 }
 
 void startLocal(Game& g) {
+    g.platform.chooseLocalScreen(LocalScreen::terminal);
     localPrint(g, "Enter Name for game: ");
     setPlayerName(g, readLocalLine(g, localNameLimit));
     if (g.door.playerName.empty()) g.door.playerName = "Local Keybd";

@@ -23,7 +23,13 @@ void openCallerLine(Game& g) {
     d.portConfigText = d.comPortName + d.baudText;
 
     ErrorPlace rest{g, place::portRest};
-    g.platform.openChannel(LineRequest{LineRequest::Kind::stdio, d.comPortName, d.baudText, options});
+    LineRequest request;
+    request.kind = LineRequest::Kind::stdio;
+    request.portName = d.comPortName;
+    request.baudText = d.baudText;
+    request.options = options;
+    g.platform.chooseLocalScreen(request.onStandardIo() ? LocalScreen::headless : LocalScreen::terminal);
+    g.platform.openChannel(request);
     d.portOpen = true;
 }
 

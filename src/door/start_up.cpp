@@ -85,23 +85,30 @@ void startUp(Game& g) {
     giveStartValues(g);
     nameNodeFiles(g);
 
+    const ConnectionSwitch* sw = findSwitch(g.term.inputText);
     fileCheck(g);
     if (g.door.fileMissing) {
+        // Only the sysop's own game is sure to be at a terminal; a BBS may have given
+        // the caller standard input/output, which must not see the local screen.
+        if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
         localPrintLine(g, "NO " + g.door.fileName + " found!");
         // The exit screen clears at once; give the sysop time to read why.
         pause(g, 3);
         leaveGame(g);
     }
 
-    const ConnectionSwitch* sw = findSwitch(g.term.inputText);
     if (sw == nullptr) refuseCommandLine(g);
     if (sw->start == nullptr) refuseDropFile(g, sw->text);
     sw->start(g);
+    // A local caller plays at the sysop's terminal; a remote one gets the local screen
+    // decided with the line.
+    if (g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL")
+        g.platform.chooseLocalScreen(LocalScreen::terminal);
 
     checkMinutes(g);
     openCallerLine(g);
     {
-        ErrorPlace here{g, place::portRest};
+        ErrorPlace boardLoad{g, place::portRest};
         loadScoreboard(g);
     }
     checkTimeLeft(g);

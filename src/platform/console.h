@@ -18,6 +18,8 @@ public:
     virtual void runShell() = 0;
     // Shows the screen model now (the real console draws it on the terminal).
     virtual void present() = 0;
+    // Somebody can type at this console (a terminal, or a sysop's view).
+    virtual bool keyboardPresent() { return true; }
 };
 
 }  // namespace tarm

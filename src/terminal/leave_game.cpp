@@ -19,7 +19,8 @@ void leaveGame(Game& g) {
     g.door.fileBase = "EXITTRUK.";
     g.door.fileName = g.door.fileBase + (g.term.colourMode ? "SCR" : "ASC");
     showFile(g);
-    waitForKey(g);
+    // Nobody could press a key when there is neither a caller nor a local keyboard.
+    if (g.caller() || g.platform.console().keyboardPresent()) waitForKey(g);
     sendBlankLine(g);
     setColour(g, 11);
     std::string message = "Please wait, returning to ";

@@ -132,8 +132,10 @@ TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
     std::size_t before = wholeDraws();
     s.resize(31, 100);
     EXPECT_TRUE(s.waitFor([&](const VtScreen&) { return wholeDraws() > before; }));
-    EXPECT_TRUE(s.screen().contains(titlePrompt.substr(0, 40)));
-    EXPECT_EQ(s.screen().rowText(25).rfind("Tarmacade! ", 0), 0u);
+    // The whole frame may reach the terminal in more than one write.
+    EXPECT_TRUE(s.waitForText(titlePrompt.substr(0, 40)));
+    EXPECT_TRUE(s.waitFor([](const VtScreen& vt) { return vt.rowText(25).rfind("Tarmacade! ", 0) == 0; }))
+        << s.screen().rowText(25);
 }
 
 TEST_F(LocalGame, MissingConfigurationFile) {
@@ -178,8 +180,23 @@ TEST_P(EndSignal, EndsCleanlyAndRestoresTheTerminal) {
     expectTerminalRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndHup, EndSignal, testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& p) { return std::string(p.param == SIGTERM ? "Term" : "Hup"); });
+INSTANTIATE_TEST_SUITE_P(EndingSignals, EndSignal, testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM),
+                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
+
+TEST_F(LocalGame, ACrashStillGivesTheTerminalBack) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.signal(SIGABRT);
+    EXPECT_EQ(s.waitExit(), 1000 + SIGABRT);
+    expectTerminalRestored();
+}
+
+TEST_F(LocalGame, CtrlCAtTheLocalKeyboardEndsTheGame) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.send("\x03");
+    EXPECT_TRUE(s.waitForText("Game Terminated...")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    expectTerminalRestored();
+}
 
 TEST_F(LocalGame, ClosedTerminalEndsTheGame) {
     PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");

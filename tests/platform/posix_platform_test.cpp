@@ -46,7 +46,10 @@ TEST(PosixPlatform, ResizeAndIdleGoOn) {
 TEST(PosixPlatform, NoLineDriverYet) {
     PosixPlatform p(-1, -1);
     try {
-        p.openChannel(LineRequest{LineRequest::Kind::serial, "COM1:", "2400", ""});
+        LineRequest serial;
+        serial.kind = LineRequest::Kind::serial;
+        serial.portName = "COM1:";
+        p.openChannel(serial);
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.number, err::deviceUnavailable);

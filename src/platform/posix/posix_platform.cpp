@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <vector>
 
 #include "common/errors.h"
 
@@ -22,7 +23,7 @@ std::vector<std::string> PosixPlatform::environment() {
     return strings;
 }
 
-PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd) {
+PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd, LocalScreen::undecided) {
     clock_.onWake = [this] { handleSignals(); };
 }
 
@@ -42,30 +43,48 @@ void PosixPlatform::handleSignals() {
 
 void PosixPlatform::idle(double maxSeconds) {
     handleSignals();
+    endIfTerminalLost();
     console_.present();
     if (console_.keyReady()) return;
 
-    struct pollfd fds[3];
-    nfds_t n = 0;
-    fds[n++] = {signals_.readFd(), POLLIN, 0};
-    int keyboard = console_.keyboardFd();
-    if (keyboard >= 0) fds[n++] = {keyboard, POLLIN, 0};
+    std::vector<struct pollfd> fds;
+    fds.push_back({signals_.readFd(), POLLIN, 0});
+    for (const auto& v : console_.views()) {
+        if (v->lost()) continue;
+        short out = v->wantsWrite() ? POLLOUT : 0;
+        if (v->inFd() == v->outFd()) {
+            fds.push_back({v->inFd(), static_cast<short>(POLLIN | out), 0});
+        } else {
+            fds.push_back({v->inFd(), POLLIN, 0});
+            if (out) fds.push_back({v->outFd(), out, 0});
+        }
+    }
     int line = channel_ ? channel_->pollFd() : -1;
-    if (line >= 0) fds[n++] = {line, POLLIN, 0};
+    if (line >= 0) fds.push_back({line, POLLIN, 0});
 
     double wait = std::clamp(std::isnan(maxSeconds) ? 0.0 : maxSeconds, 0.0, longestIdle);
     int timeoutMs = static_cast<int>(std::ceil(wait * 1000));
     if (int esc = console_.escapeWaitMs(); esc >= 0) timeoutMs = std::min(timeoutMs, esc);
 
-    if (::poll(fds, n, timeoutMs) < 0 && errno != EINTR) throwErrno(errno, "poll");
-    for (nfds_t i = 1; i < n; ++i)
-        if (fds[i].fd == keyboard && (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL))) console_.lost();
+    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) throwErrno(errno, "poll");
+    for (const auto& p : fds) {
+        if (p.fd == line || p.fd == signals_.readFd() || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+        for (const auto& v : console_.views())
+            if (v->inFd() == p.fd || v->outFd() == p.fd) v->markLost();
+    }
     handleSignals();
-    if (keyboard >= 0 && console_.keyboardFd() < 0) {
-        // The terminal hung up: the same as being told so.
+    endIfTerminalLost();
+    console_.forgetLostViews();
+    console_.present();
+    console_.keyReady();
+}
+
+void PosixPlatform::endIfTerminalLost() {
+    // The terminal hung up: the same as being told so.
+    if (console_.primaryLost()) {
+        console_.restore();
         throw ProgramEnd{128 + SIGHUP};
     }
-    console_.keyReady();
 }
 
 }  // namespace tarm::posix

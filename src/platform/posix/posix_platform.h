@@ -16,7 +16,8 @@ namespace tarm::posix {
 // game like any other ending (files closed on the way out).
 class PosixPlatform : public Platform {
 public:
-    // The console runs on these descriptors when both are a terminal, headless otherwise.
+    // The console may later run on these descriptors (when start-up chooses the terminal
+    // and both are one); until then nothing is drawn and no key is read.
     explicit PosixPlatform(int inFd = 0, int outFd = 1);
     ~PosixPlatform() override = default;
 
@@ -26,17 +27,20 @@ public:
     CallerChannel* channel() override { return channel_.get(); }
     // Serial, socket and stdio lines are not there yet.
     CallerChannel& openChannel(const LineRequest& request) override;
-    // One poll() over the keyboard, the caller's line and the signal pipe, for at most
-    // maxSeconds and never more than a second, so that a clock change is noticed.
+    // One poll() over the views, the caller's line and the signal pipe, for at most
+    // maxSeconds and never more than a second, so that a clock change is noticed. A lost
+    // primary terminal is a hang-up, whoever noticed it.
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
-    void chooseLocalScreen(LocalScreen) override {}
+    void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
+    TerminalConsole& terminalConsole() { return console_; }
 
     // Gives the terminal back now (also done on destruction).
     void restoreTerminal() { console_.restore(); }
 
 private:
     void handleSignals();
+    void endIfTerminalLost();
 
     SignalPipe signals_;
     PosixClock clock_;

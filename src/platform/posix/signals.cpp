@@ -1,6 +1,7 @@
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +13,30 @@ namespace tarm::posix {
 namespace {
 
 int pipeWriteFd = -1;
-constexpr int watched[] = {SIGWINCH, SIGCONT, SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default would end the program ends it through the game's own
+// ending instead, so the terminal is always given back.
+constexpr int watched[] = {SIGWINCH, SIGCONT, SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                           SIGALRM,  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
 struct sigaction previous[sizeof watched / sizeof watched[0]];
 struct sigaction previousPipe;
+
+// A crash cannot unwind: its handler puts the terminal back itself (only calls that are
+// safe in a handler) and lets the signal do what it would have done.
+constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction previousCrash[sizeof crashes / sizeof crashes[0]];
+volatile sig_atomic_t rawFd = -1;
+struct termios rawSaved;
+
+extern "C" void onCrash(int signo) {
+    int fd = rawFd;
+    if (fd >= 0) {
+        static const char leave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+        (void)!::write(fd, leave, sizeof leave - 1);
+        tcsetattr(fd, TCSANOW, &rawSaved);
+    }
+    signal(signo, SIG_DFL);
+    raise(signo);
+}
 
 extern "C" void onSignal(int signo) {
     int saved = errno;
@@ -34,6 +56,11 @@ SignalPipe::SignalPipe() {
     // Restarted system calls keep file I/O free of EINTR; poll and nanosleep still wake.
     sa.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(watched); ++i) sigaction(watched[i], &sa, &previous[i]);
+    struct sigaction crash {};
+    crash.sa_handler = onCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(crashes); ++i) sigaction(crashes[i], &crash, &previousCrash[i]);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -42,6 +69,7 @@ SignalPipe::SignalPipe() {
 
 SignalPipe::~SignalPipe() {
     for (std::size_t i = 0; i < std::size(watched); ++i) sigaction(watched[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(crashes); ++i) sigaction(crashes[i], &previousCrash[i], nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
     pipeWriteFd = -1;
     ::close(fds_[0]);
@@ -65,11 +93,20 @@ SignalEvents SignalPipe::take() {
     return ev;
 }
 
+void setCrashRestore(int fd, const struct termios* saved) {
+    rawFd = -1;
+    if (fd >= 0 && saved) {
+        rawSaved = *saved;
+        rawFd = fd;
+    }
+}
+
 void resetSignalsForChild() {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     for (int s : watched) sigaction(s, &dfl, nullptr);
+    for (int s : crashes) sigaction(s, &dfl, nullptr);
     for (int s : {SIGPIPE, SIGQUIT, SIGTSTP, SIGTTOU, SIGTTIN}) sigaction(s, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);

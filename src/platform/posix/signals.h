@@ -1,12 +1,14 @@
 #pragma once
 
+struct termios;
+
 namespace tarm::posix {
 
 // What the signal handlers have seen since the last look.
 struct SignalEvents {
     bool resized = false;    // SIGWINCH
     bool continued = false;  // SIGCONT: the terminal may have been reset meanwhile
-    int endSignal = 0;       // SIGINT, SIGTERM or SIGHUP: the program is to end
+    int endSignal = 0;       // SIGINT, SIGTERM, SIGHUP or any other ending signal
 };
 
 // The self-pipe: the handlers only write the signal's number into it, and the waits
@@ -27,6 +29,10 @@ private:
     int fds_[2] = {-1, -1};
     int endSignal_ = 0;
 };
+
+// The terminal a crash handler gives back (raw mode on fd, `saved` its settings before);
+// fd -1 when none is raw.
+void setCrashRestore(int fd, const struct termios* saved);
 
 // For a child about to exec: every signal back to its default disposition.
 void resetSignalsForChild();

@@ -1,48 +1,39 @@
 #include "platform/posix/terminal_console.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 
-#include "common/errors.h"
 #include "platform/posix/cp437.h"
-#include "platform/posix/signals.h"
 
 namespace tarm::posix {
 namespace {
-
-// A sequence's next byte comes at once from a terminal; a person cannot type that fast.
-constexpr double escapeWait = 0.05;
-constexpr uint64_t mostBellsAtOnce = 8;
-
-const char enterScreen[] = "\x1b[?1049h\x1b[?7l";
-const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // The console whose terminal the backstops give back.
 TerminalConsole* activeConsole = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 
-double monotonicSeconds() {
-    struct timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+// Ctrl-C at the sysop's keyboard means what it means everywhere on Linux: stop. The
+// game's own stop key is ESC.
+std::string sysopKey(std::string key) {
+    if (key == "\x03") return "\x1b";
+    return key;
+}
+
+void writeQuietly(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
-    if (!isatty(inFd_) || !isatty(outFd_) || tcgetattr(inFd_, &saved_) != 0) return;
-    terminal_ = keyboard_ = true;
-    measure();
-    enterRaw();
+TerminalConsole::TerminalConsole(int inFd, int outFd, LocalScreen where) : inFd_(inFd), outFd_(outFd) {
     if (!activeConsole) {
         activeConsole = this;
         previousTerminate = std::set_terminate(terminateBackstop);
@@ -50,10 +41,12 @@ TerminalConsole::TerminalConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outF
         if (!atExitSet) std::atexit([] { if (activeConsole) activeConsole->restore(); });
         atExitSet = true;
     }
+    choose(where);
 }
 
 TerminalConsole::~TerminalConsole() {
     restore();
+    views_.clear();
     if (activeConsole == this) {
         activeConsole = nullptr;
         std::set_terminate(previousTerminate);
@@ -66,116 +59,107 @@ void TerminalConsole::terminateBackstop() {
     std::abort();
 }
 
-void TerminalConsole::enterRaw() {
-    struct termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    // No ISIG: ^C and ^Z arrive as keys, so the terminal is never left raw by a stop.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    // Reads return at once, with what has arrived or nothing.
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(inFd_, TCSANOW, &raw);
-    raw_ = true;
-    writeAll(enterScreen);
-    shownValid_ = false;
-}
-
-void TerminalConsole::leaveRaw() {
-    if (!raw_) return;
-    writeAll(leaveScreen);
-    tcsetattr(inFd_, TCSANOW, &saved_);
-    raw_ = false;
-}
-
-void TerminalConsole::measure() {
-    struct winsize ws {};
-    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        size_.rows = ws.ws_row;
-        size_.cols = ws.ws_col;
-    } else {
-        size_ = TerminalSize{};
+void TerminalConsole::choose(LocalScreen where) {
+    if (where_ != LocalScreen::undecided || where == LocalScreen::undecided) return;
+    where_ = where;
+    if (where != LocalScreen::terminal) return;
+    if (!isatty(inFd_) || !isatty(outFd_)) {
+        where_ = LocalScreen::headless;
+        return;
     }
+    auto view = std::make_unique<View>(inFd_, outFd_, View::Kind::terminal, false);
+    if (view->lost()) {
+        where_ = LocalScreen::headless;
+        return;
+    }
+    smallNoticeDue_ = view->tooSmall();
+    views_.insert(views_.begin(), std::move(view));
+    hadPrimary_ = true;
 }
 
-void TerminalConsole::writeAll(const std::string& bytes) {
-    std::size_t done = 0;
-    while (terminal_ && done < bytes.size()) {
-        ssize_t n = ::write(outFd_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            struct pollfd p {outFd_, POLLOUT, 0};
-            ::poll(&p, 1, 1000);
-        } else if (n < 0 && errno != EINTR) {
-            lost();  // the local screen is gone; the game goes on without it
+View* TerminalConsole::primary() const {
+    if (!hadPrimary_ || views_.empty() || views_.front()->lost()) return nullptr;
+    return views_.front().get();
+}
+
+View& TerminalConsole::addView(std::unique_ptr<View> view) {
+    views_.push_back(std::move(view));
+    views_.back()->present(model_);
+    return *views_.back();
+}
+
+void TerminalConsole::forgetLostViews() {
+    auto first = views_.begin() + (hadPrimary_ ? 1 : 0);
+    for (auto it = first; it != views_.end();) {
+        if ((*it)->lost()) {
+            if (lastKeyFrom_ == it->get()) lastKeyFrom_ = nullptr;
+            it = views_.erase(it);
+        } else {
+            ++it;
         }
     }
+}
+
+int TerminalConsole::keyboardFd() const {
+    View* p = primary();
+    return p ? p->inFd() : -1;
 }
 
 void TerminalConsole::present() {
-    if (!terminal_ || !raw_) return;
-    if (shownValid_ && model_.version() == shownVersion_ && model_.bells() == shownBells_) return;
-    Frame next = Frame::of(model_);
-    std::string out = renderFrame(shownValid_ ? &shown_ : nullptr, next, size_);
-    uint64_t rung = model_.bells() - shownBells_;
-    out.append(static_cast<std::size_t>(std::min(rung, mostBellsAtOnce)), '\a');
-    shown_ = next;
-    shownValid_ = true;
-    shownVersion_ = model_.version();
-    shownBells_ = model_.bells();
-    writeAll(out);
-}
-
-void TerminalConsole::pump() {
-    char buf[256];
-    while (keyboard_) {
-        ssize_t n = ::read(inFd_, buf, sizeof buf);
-        if (n > 0) {
-            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-            lastByteAt_ = monotonicSeconds();
-        } else if (n == 0 || errno == EAGAIN) {
-            break;
-        } else if (errno != EINTR) {
-            lost();
-        }
-    }
-    if (decoder_.pending() && monotonicSeconds() - lastByteAt_ >= escapeWait - 0.001) decoder_.timeout();
+    if (restored_) return;
+    for (auto& v : views_) v->present(model_);
 }
 
 bool TerminalConsole::keyReady() {
-    pump();
-    return decoder_.hasKey();
+    bool ready = false;
+    for (auto& v : views_)
+        if (v->keyReady()) ready = true;
+    return ready;
 }
 
 std::string TerminalConsole::readKey() {
-    pump();
-    return decoder_.takeKey();
+    for (auto& v : views_) {
+        std::string key = v->takeKey();
+        if (!key.empty()) {
+            lastKeyFrom_ = v.get();
+            return sysopKey(std::move(key));
+        }
+    }
+    return {};
 }
 
 int TerminalConsole::escapeWaitMs() const {
-    if (!decoder_.pending()) return -1;
-    double left = escapeWait - (monotonicSeconds() - lastByteAt_);
-    return std::max(0, static_cast<int>(left * 1000 + 0.999));
+    int wait = -1;
+    for (auto& v : views_) {
+        int w = v->escapeWaitMs();
+        if (w >= 0 && (wait < 0 || w < wait)) wait = w;
+    }
+    return wait;
 }
 
 void TerminalConsole::lost() {
-    keyboard_ = false;
-    terminal_ = false;
-    raw_ = false;
+    if (View* p = primary()) p->markLost();
 }
 
 void TerminalConsole::resized() {
-    measure();
-    shownValid_ = false;
+    if (View* p = primary()) {
+        p->resized();
+        smallNoticeDue_ = smallNoticeDue_ || p->tooSmall();
+    }
     present();
 }
 
 void TerminalConsole::continued() {
-    if (!terminal_) return;
-    raw_ = false;
-    enterRaw();
+    if (View* p = primary()) p->continued();
+    present();
+}
+
+void TerminalConsole::runShell() {
+    // Only the sysop at the node's own terminal gets a shell; a watching view does not.
+    View* p = primary();
+    if (!p || lastKeyFrom_ != p) return;
+    const char* shell = std::getenv("SHELL");
+    p->runShell(shell && *shell ? shell : "/bin/sh");
     present();
 }
 
@@ -194,47 +178,21 @@ std::string TerminalConsole::finalText() const {
 }
 
 void TerminalConsole::restore() {
-    if (!terminal_) return;
-    present();
-    leaveRaw();
-    writeAll(finalText());
-    terminal_ = keyboard_ = false;
-}
-
-void TerminalConsole::runShell() {
-    if (!terminal_) return;
-    leaveRaw();
-    // As system() does: the sysop's ^C belongs to the shell, not to us.
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    pid_t pid = fork();
-    if (pid == 0) {
-        resetSignalsForChild();
-        const char* shell = std::getenv("SHELL");
-        if (shell && *shell) execl(shell, shell, static_cast<char*>(nullptr));
-        execl("/bin/sh", "sh", static_cast<char*>(nullptr));
-        _exit(127);
+    if (restored_) return;
+    restored_ = true;
+    std::string text = finalText();
+    if (View* p = primary()) {
+        p->present(model_);
+        if (smallNoticeDue_)
+            text += "tarmade: this terminal is smaller than the 80 x 25 the game draws; rows or "
+                    "columns were cut off (the status line was kept on the last row).\r\n";
+        p->restore(text);
+    } else if (where_ == LocalScreen::undecided && !text.empty()) {
+        std::string plain;
+        for (char c : text)
+            if (c != '\r') plain += c;
+        writeQuietly(2, plain);
     }
-    int forkErrno = errno;
-    if (pid > 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
-    // A job-control shell may have kept the terminal's foreground for itself.
-    struct sigaction oldTtou {};
-    sigaction(SIGTTOU, &ignore, &oldTtou);
-    tcsetpgrp(inFd_, getpgrp());
-    sigaction(SIGTTOU, &oldTtou, nullptr);
-    measure();
-    enterRaw();
-    present();
-    if (pid < 0) throwErrno(forkErrno, "shell");
 }
 
 }  // namespace tarm::posix

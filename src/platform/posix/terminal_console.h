@@ -1,22 +1,27 @@
 #pragma once
-#include <termios.h>
-
-#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
-#include "platform/posix/frame_renderer.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/posix/view.h"
 
 namespace tarm::posix {
 
-// The local console on the terminal the program was started from. When standard input
-// and output are not both a terminal it is headless: a screen model nobody sees, no keys.
-// While it lives the terminal is in raw mode on its alternate screen; every way out
-// (destructor, restore(), the terminate backstop) gives the terminal back as it was.
+// The local console: one screen model and the views that show it. The primary view is
+// the terminal the program runs in (local play, or a caller on a device or socket);
+// losing it is a hang-up. A game whose caller is on standard input/output has no
+// primary view (headless). Secondary views (a sysop watching) come and go freely.
+//
+// While a primary view lives its terminal is raw, on the alternate screen and
+// non-blocking; every way out (destructor, restore(), the terminate backstop) gives
+// it back as it was.
 class TerminalConsole : public LocalConsole {
 public:
-    TerminalConsole(int inFd = 0, int outFd = 1);
+    // With `where` terminal the console takes inFd/outFd at once when both are a
+    // terminal (headless otherwise); undecided and headless take nothing.
+    TerminalConsole(int inFd = 0, int outFd = 1, LocalScreen where = LocalScreen::terminal);
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -29,46 +34,52 @@ public:
     void consoleWrite(std::string_view) override {}
     void runShell() override;
     void present() override;
+    bool keyboardPresent() override { return !views_.empty(); }
 
-    bool headless() const { return !terminal_; }
-    // The keyboard's descriptor for poll(), or -1.
-    int keyboardFd() const { return keyboard_ ? inFd_ : -1; }
-    // Reads what the keyboard has sent without waiting; true when a key is ready.
+    // Decides where the screen goes; only the first decision from undecided counts.
+    void choose(LocalScreen where);
+    LocalScreen where() const { return where_; }
+    bool headless() const { return primary() == nullptr; }
+
+    // A sysop's view of this screen; the console owns it from now on.
+    View& addView(std::unique_ptr<View> view);
+    const std::vector<std::unique_ptr<View>>& views() const { return views_; }
+    // Drops secondary views that went away.
+    void forgetLostViews();
+    // The primary view was there and is gone: the game has lost its terminal.
+    bool primaryLost() const { return hadPrimary_ && primary() == nullptr; }
+
+    // The primary terminal's descriptor for poll(), or -1.
+    int keyboardFd() const;
+    // Reads what every view has sent without waiting; true when a key is ready.
     bool keyReady();
-    // Milliseconds until a begun escape sequence counts as complete, or -1.
+    // Milliseconds until a begun escape sequence in any view counts as complete, or -1.
     int escapeWaitMs() const;
-    // The terminal went away (hang-up): no more keys, no more drawing.
+    // The terminal went away (hang-up): no more keys, no more drawing there.
     void lost();
     // The terminal's size changed: measure it, draw everything again.
     void resized();
     // After SIGCONT: raw mode again and everything drawn.
     void continued();
     // Gives the terminal back now: the last frame drawn, cooked mode, normal screen,
-    // cursor shown, and the final text area printed there. Afterwards the console is
-    // headless. Safe to call more than once.
+    // cursor shown, and the final text area printed there. A console that never
+    // learnt where to draw prints that text on standard error, so a refusal before
+    // start-up knew the line is still read. Safe to call more than once.
     void restore();
 
 private:
-    void enterRaw();
-    void leaveRaw();
-    void measure();
-    void pump();
-    void writeAll(const std::string& bytes);
+    View* primary() const;
     std::string finalText() const;
     static void terminateBackstop();
 
     int inFd_, outFd_;
-    bool terminal_ = false;   // drawing on a terminal
-    bool keyboard_ = false;   // reading keys from it
-    bool raw_ = false;
-    struct termios saved_ {};
+    LocalScreen where_ = LocalScreen::undecided;
     ScreenModel model_;
-    KeyDecoder decoder_;
-    double lastByteAt_ = 0;   // monotonic seconds of the last keyboard byte
-    TerminalSize size_;
-    Frame shown_;
-    bool shownValid_ = false;
-    uint64_t shownVersion_ = 0, shownBells_ = 0;
+    std::vector<std::unique_ptr<View>> views_;
+    bool hadPrimary_ = false;
+    bool restored_ = false;
+    bool smallNoticeDue_ = false;
+    View* lastKeyFrom_ = nullptr;
 };
 
 }  // namespace tarm::posix

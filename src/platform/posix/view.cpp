@@ -1,0 +1,221 @@
+#include "platform/posix/view.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/posix/monotonic.h"
+#include "platform/posix/signals.h"
+
+namespace tarm::posix {
+namespace {
+
+// A split escape sequence over a slow link can arrive 100 ms apart; a lone ESC ends the
+// game, so it is only taken for itself after a pause no link produces inside a key.
+constexpr double escapeWait = 0.4;
+constexpr uint64_t mostBellsAtOnce = 8;
+constexpr double restoreWait = 1.0;
+
+const char enterScreen[] = "\x1b[?1049h\x1b[?7l";
+const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+int setNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    return flags;
+}
+
+void putFlags(int fd, int flags) {
+    if (flags >= 0) fcntl(fd, F_SETFL, flags);
+}
+
+// A terminal shorter than the screen keeps the status line: it takes the last row shown.
+Frame frameFor(const ScreenModel& model, TerminalSize size) {
+    Frame f = Frame::of(model);
+    if (size.rows > 0 && size.rows < ScreenModel::rows) {
+        for (int c = 1; c <= ScreenModel::cols; ++c) {
+            auto at = static_cast<std::size_t>((size.rows - 1) * ScreenModel::cols + (c - 1));
+            f.cells[at] = model.cell(ScreenModel::rows, c);
+        }
+        if (f.cursorRow >= size.rows) f.cursorRow = size.rows - 1 > 0 ? size.rows - 1 : 1;
+    }
+    return f;
+}
+
+}  // namespace
+
+View::View(int inFd, int outFd, Kind kind, bool ownsFds)
+    : inFd_(inFd), outFd_(outFd), kind_(kind), ownsFds_(ownsFds) {
+    if (kind_ == Kind::terminal) {
+        if (tcgetattr(inFd_, &saved_) != 0) {
+            lost_ = true;
+            return;
+        }
+        measure();
+        enterRaw();
+    } else {
+        savedInFlags_ = setNonBlocking(inFd_);
+        if (outFd_ != inFd_) savedOutFlags_ = setNonBlocking(outFd_);
+    }
+}
+
+View::~View() {
+    if (raw_) restore("");
+    if (ownsFds_) {
+        ::close(inFd_);
+        if (outFd_ != inFd_) ::close(outFd_);
+    }
+}
+
+void View::enterRaw() {
+    struct termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    // No ISIG: ^C and ^Z arrive as keys, so the terminal is never left raw by a stop.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(inFd_, TCSANOW, &raw);
+    // A terminal that stops reading must never hold the game in write().
+    savedInFlags_ = setNonBlocking(inFd_);
+    if (outFd_ != inFd_) savedOutFlags_ = setNonBlocking(outFd_);
+    raw_ = true;
+    setCrashRestore(inFd_, &saved_);
+    pending_ += enterScreen;
+    shownValid_ = false;
+    flush();
+}
+
+void View::leaveRaw(const std::string& after) {
+    if (!raw_) return;
+    pending_ += leaveScreen;
+    pending_ += after;
+    // Still non-blocking here, so a terminal that takes nothing cannot hold the ending.
+    drainFor(restoreWait);
+    pending_.clear();
+    tcsetattr(inFd_, TCSANOW, &saved_);
+    setCrashRestore(-1, nullptr);
+    putFlags(inFd_, savedInFlags_);
+    if (outFd_ != inFd_) putFlags(outFd_, savedOutFlags_);
+    raw_ = false;
+}
+
+void View::measure() {
+    struct winsize ws {};
+    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        size_ = TerminalSize{ws.ws_row, ws.ws_col};
+    else
+        size_ = TerminalSize{};
+}
+
+void View::flush() {
+    while (!lost_ && !pending_.empty()) {
+        ssize_t n = ::write(outFd_, pending_.data(), pending_.size());
+        if (n > 0) {
+            pending_.erase(0, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        } else {
+            markLost();
+        }
+    }
+}
+
+void View::drainFor(double seconds) {
+    const double until = monotonicSeconds() + seconds;
+    flush();
+    while (wantsWrite()) {
+        double left = until - monotonicSeconds();
+        if (left <= 0) return;
+        struct pollfd p {outFd_, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) < 0 && errno != EINTR) return;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) markLost();
+        flush();
+    }
+}
+
+void View::present(const ScreenModel& model) {
+    if (lost_ || (kind_ == Kind::terminal && !raw_)) return;
+    flush();
+    if (!pending_.empty()) return;  // the frame after this one is drawn once these go out
+    if (shownValid_ && model.version() == shownVersion_ && model.bells() == shownBells_) return;
+    Frame next = frameFor(model, size_);
+    std::string out = renderFrame(shownValid_ ? &shown_ : nullptr, next, size_);
+    uint64_t rung = model.bells() - shownBells_;
+    out.append(static_cast<std::size_t>(std::min(rung, mostBellsAtOnce)), '\a');
+    shown_ = next;
+    shownValid_ = true;
+    shownVersion_ = model.version();
+    shownBells_ = model.bells();
+    pending_ = std::move(out);
+    flush();
+}
+
+bool View::keyReady() {
+    char buf[256];
+    while (!lost_) {
+        ssize_t n = ::read(inFd_, buf, sizeof buf);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            lastByteAt_ = monotonicSeconds();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // A raw tty with nothing typed reads 0; a stream reads 0 only when it has closed.
+        if (n == 0 && kind_ == Kind::stream) markLost();
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) markLost();
+        break;
+    }
+    if (decoder_.pending() && monotonicSeconds() - lastByteAt_ >= escapeWait - 0.001) decoder_.timeout();
+    return decoder_.hasKey();
+}
+
+std::string View::takeKey() {
+    keyReady();
+    return decoder_.takeKey();
+}
+
+int View::escapeWaitMs() const {
+    if (!decoder_.pending()) return -1;
+    double left = escapeWait - (monotonicSeconds() - lastByteAt_);
+    return std::max(0, static_cast<int>(left * 1000 + 0.999));
+}
+
+void View::markLost() {
+    lost_ = true;
+    raw_ = false;
+    pending_.clear();
+}
+
+void View::resized() {
+    if (kind_ == Kind::terminal) measure();
+    shownValid_ = false;
+    pending_.clear();
+}
+
+void View::setSize(TerminalSize size) {
+    size_ = size;
+    shownValid_ = false;
+}
+
+void View::continued() {
+    if (lost_ || kind_ != Kind::terminal) return;
+    raw_ = false;
+    enterRaw();
+}
+
+void View::restore(const std::string& finalText) {
+    if (lost_ || !raw_) return;
+    drainFor(restoreWait);
+    leaveRaw(finalText);
+}
+
+}  // namespace tarm::posix

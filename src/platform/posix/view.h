@@ -1,0 +1,89 @@
+#pragma once
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/posix/frame_renderer.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/screen_model.h"
+
+namespace tarm::posix {
+
+// One place the local screen is shown and the sysop's keys come from: the terminal the
+// program runs in, or a sysop's connection to a running node. Each view keeps its own
+// descriptors, key decoder, last frame and size, so views come and go independently.
+//
+// Writes never block: what a view cannot take now waits in a buffer of at most one
+// frame's bytes, and the next frame is drawn (as a diff from what the view will then
+// show) only once that buffer has gone out. A view that stops reading costs nothing.
+class View {
+public:
+    enum class Kind {
+        terminal,  // a tty: raw mode and the alternate screen while it lives
+        stream,    // a socket or pipe whose other end draws the bytes (no tty settings)
+    };
+
+    View(int inFd, int outFd, Kind kind, bool ownsFds);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Kind kind() const { return kind_; }
+    bool lost() const { return lost_; }
+    int inFd() const { return lost_ ? -1 : inFd_; }
+    int outFd() const { return outFd_; }
+    // Bytes are waiting for the view to take them.
+    bool wantsWrite() const { return !lost_ && !pending_.empty(); }
+
+    // Draws what changed in the model since the last frame (and rings new bells).
+    void present(const ScreenModel& model);
+    // Sends what is waiting, as far as the view takes it now.
+    void flush();
+    // Reads what has arrived without waiting; true when a key is ready.
+    bool keyReady();
+    std::string takeKey();
+    // Milliseconds until a begun escape sequence counts as complete, or -1.
+    int escapeWaitMs() const;
+
+    // The view went away (hang-up, closed socket): no more keys, no more drawing.
+    void markLost();
+    // The size changed (or is told by the other end): draw everything again.
+    void resized();
+    void setSize(TerminalSize size);
+    TerminalSize size() const { return size_; }
+    // After SIGCONT: raw mode again and everything drawn.
+    void continued();
+    // Gives a terminal back: the last frame, cooked mode, normal screen, cursor shown,
+    // then `finalText`. Bounded: a terminal that takes nothing is left after a second.
+    void restore(const std::string& finalText);
+    // Runs a shell on this terminal and waits for it. Only a terminal view can.
+    void runShell(const std::string& shellPath);
+
+    // The terminal is smaller than the 80 x 25 the game draws.
+    bool tooSmall() const { return size_.rows < ScreenModel::rows || size_.cols < ScreenModel::cols; }
+
+private:
+    void enterRaw();
+    void leaveRaw(const std::string& after = {});
+    void measure();
+    void sendNow(const std::string& bytes);
+    void drainFor(double seconds);
+
+    int inFd_, outFd_;
+    Kind kind_;
+    bool ownsFds_;
+    bool lost_ = false;
+    bool raw_ = false;
+    struct termios saved_ {};
+    int savedInFlags_ = -1, savedOutFlags_ = -1;
+    KeyDecoder decoder_;
+    double lastByteAt_ = 0;
+    TerminalSize size_;
+    Frame shown_;
+    bool shownValid_ = false;
+    uint64_t shownVersion_ = 0, shownBells_ = 0;
+    std::string pending_;
+};
+
+}  // namespace tarm::posix
