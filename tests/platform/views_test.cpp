@@ -186,6 +186,18 @@ TEST(Views, ALostTerminalIsAHangUpWhoeverNoticesIt) {
     }
 }
 
+TEST(Views, APauseEndsWhenTheTerminalGoes) {
+    Pty pty;
+    PosixPlatform p(pty.slave, pty.slave);
+    p.chooseLocalScreen(LocalScreen::terminal);
+    p.idle(0.01);
+    pty.drain();
+    ::close(pty.master);
+    pty.master = -1;
+    // Before, a pause slept its whole time and returned as if nothing had happened.
+    EXPECT_THROW(p.clock().sleep(30), ProgramEnd);
+}
+
 TEST(Views, SysopKeys) {
     Pty pty;
     PosixPlatform p(pty.slave, pty.slave);

@@ -41,6 +41,10 @@ std::string PosixClock::dateText() { return formatted("%m-%d-%Y"); }
 std::string PosixClock::timeText() { return formatted("%H:%M:%S"); }
 
 void PosixClock::sleep(double seconds) {
+    if (sleeper) {
+        sleeper(seconds);
+        return;
+    }
     if (onWake) onWake();
     if (!(seconds > 0)) return;
     double whole = std::floor(seconds);

@@ -17,6 +17,8 @@ public:
     void sleep(double seconds) override;
 
     std::function<void()> onWake;
+    // When set, sleeps go through it (the platform watches the endings meanwhile).
+    std::function<void(double)> sleeper;
 };
 
 }  // namespace tarm::posix

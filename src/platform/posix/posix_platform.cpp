@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "platform/posix/monotonic.h"
 
 extern char** environ;
 
 namespace tarm::posix {
 namespace {
-constexpr double longestIdle = 1.0;
+// Waits are bounded by their own deadlines; the cap only guards against a clock that
+// jumps. The status line changes once a minute, so waking more often is waste.
+constexpr double longestIdle = 60.0;
 }
 
 std::vector<std::string> PosixPlatform::environment() {
@@ -25,6 +28,7 @@ std::vector<std::string> PosixPlatform::environment() {
 
 PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd, LocalScreen::undecided) {
     clock_.onWake = [this] { handleSignals(); };
+    clock_.sleeper = [this](double seconds) { sleepWatching(seconds); };
 }
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
@@ -77,6 +81,31 @@ void PosixPlatform::idle(double maxSeconds) {
     console_.forgetLostViews();
     console_.present();
     console_.keyReady();
+}
+
+void PosixPlatform::sleepWatching(double seconds) {
+    const double until = monotonicSeconds() + (seconds > 0 ? seconds : 0);
+    for (;;) {
+        handleSignals();
+        endIfTerminalLost();
+        console_.present();
+        double left = until - monotonicSeconds();
+        if (left <= 0) return;
+        // Keys typed meanwhile stay unread, so only hang-ups (always reported) and room
+        // to write wake this poll.
+        std::vector<struct pollfd> fds;
+        fds.push_back({signals_.readFd(), POLLIN, 0});
+        for (const auto& v : console_.views())
+            if (!v->lost()) fds.push_back({v->outFd(), static_cast<short>(v->wantsWrite() ? POLLOUT : 0), 0});
+        if (::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(left * 1000))) < 0 && errno != EINTR)
+            throwErrno(errno, "poll");
+        for (const auto& p : fds) {
+            if (p.fd == signals_.readFd() || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+            for (const auto& v : console_.views())
+                if (v->outFd() == p.fd) v->markLost();
+        }
+        console_.forgetLostViews();
+    }
 }
 
 void PosixPlatform::endIfTerminalLost() {

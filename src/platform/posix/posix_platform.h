@@ -41,6 +41,9 @@ public:
 private:
     void handleSignals();
     void endIfTerminalLost();
+    // A pause: the whole time passes, but a signal, a hang-up of the terminal and views
+    // waiting for room are still served, so no pause holds an ending.
+    void sleepWatching(double seconds);
 
     SignalPipe signals_;
     PosixClock clock_;
