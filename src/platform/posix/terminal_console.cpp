@@ -17,9 +17,8 @@ std::terminate_handler previousTerminate = nullptr;
 
 // Ctrl-C at the sysop's keyboard means what it means everywhere on Linux: stop. The
 // game's own stop key is ESC.
-std::string sysopKey(std::string key) {
-    if (key == "\x03") return "\x1b";
-    return key;
+void asSysopKey(std::string& key) {
+    if (key.size() == 1 && key[0] == '\x03') key[0] = '\x1b';
 }
 
 void writeQuietly(int fd, const std::string& bytes) {
@@ -122,7 +121,8 @@ std::string TerminalConsole::readKey() {
         std::string key = v->takeKey();
         if (!key.empty()) {
             lastKeyFrom_ = v.get();
-            return sysopKey(std::move(key));
+            asSysopKey(key);
+            return key;
         }
     }
     return {};
