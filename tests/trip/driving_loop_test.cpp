@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "[Legal Limit = 40000 lbs.] 40000 \r\n"},
                       ChatCase{"QuitAfterATruckStop", "mono", false, quitPrompt.data(), "y\r",
                                "(y/n) Y \r\n"}),
-    [](const ::testing::TestParamInfo<ChatCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChatCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tarm::test

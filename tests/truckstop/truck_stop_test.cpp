@@ -155,7 +155,7 @@ TEST_P(MonochromeMenuAfterAnEndedLine, GetsNoBlankLine) {
 INSTANTIATE_TEST_SUITE_P(Lines, MonochromeMenuAfterAnEndedLine,
                          ::testing::Values(EndedLineCase{"WrongKey", "X", "Truck Stop Choice: X"},
                                            EndedLineCase{"No", "Sn", "(Y/n) No!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StopTest, InColourTheServicesWriteFromRowFifteen) {
     g().term.colourMode = -1;
