@@ -1,11 +1,15 @@
 // The program on Linux: the real platform, one Game, and the exit status.
 //
-// Exit status: 0 after an orderly end (endProgram), 1 after a failure caught by the
-// error trap, 128 + the signal's number when a signal ended the game (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, SIGUSR1 and every other signal that would end a program: the wait or
-// pause that saw it gives the terminal back and ends the program like any other ending),
-// and 128 + SIGHUP when the terminal itself went away. The terminal is given back on
-// every one of these paths, and even after a crash.
+// Exit status:
+//   0  a game was played to its end, or the caller was turned away for lack of time
+//   1  a failure caught by the error trap (the error log says which)
+//   2  the door refused to start: bad command line, no configuration file, a bad /GEN
+//      speed, an invalid baud rate, a drop file it cannot read
+//   128 + the signal's number when a signal ended the game (SIGINT, SIGTERM, SIGHUP,
+//      SIGQUIT, SIGUSR1 and every other signal that would end a program: the wait or
+//      pause that saw it gives the terminal back and ends the program like any other
+//      ending), and 128 + SIGHUP when the terminal itself went away.
+// The terminal is given back on every one of these paths, and even after a crash.
 //
 // Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that
 // gives the caller standard input/output never sees the local screen there.

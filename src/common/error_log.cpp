@@ -1,10 +1,44 @@
 #include "common/error_log.h"
 
+#include <array>
+
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/places.h"
 
 namespace tarm {
+
+namespace {
+
+struct PlaceHint {
+    int code;
+    std::string_view hint;
+};
+
+// The port hint is built from portConfigText, so it is not in this table.
+constexpr std::array<PlaceHint, 11> placeHints = {{
+    {place::dropClose, " (Gamedata)"},
+    {place::pcbReader, " (PCB cfg)"},
+    {place::wwivReader, " (WWIV cfg)"},
+    {place::gapReader, " (GAP cfg)"},
+    {place::phxReader, " (PHX cfg)"},
+    {place::gtpReader, " (GTP cfg)"},
+    {place::wcReader, " (WC cfg)"},
+    {place::rbbsReader, " (RBBS cfg)"},
+    {place::wc3Reader, " (WC30 cfg)"},
+    {place::spitReader, " (SPIT cfg)"},
+    {place::dropLines, " (Callerfile)"},
+}};
+
+}  // namespace
+
+std::string placeHint(Game& g, int code) {
+    if (code == place::portRest) return " (" + g.door.portConfigText + ") port cfg";
+    for (const PlaceHint& h : placeHints)
+        if (h.code == code) return std::string(h.hint);
+    return {};
+}
+
 
 std::string errorLogLine(Game& g, const GameError& e) {
     const int code = g.errorPlace;
@@ -15,7 +49,13 @@ std::string errorLogLine(Game& g, const GameError& e) {
            numberText(static_cast<float>(e.number)) + " in line" + numberText(static_cast<float>(code)) + " " + tail;
 }
 
-void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogLine(g, e)); }
+std::string errorLogEntry(Game& g, const GameError& e) {
+    std::string entry = errorLogLine(g, e) + placeHint(g, g.errorPlace);
+    if (!e.detail.empty()) entry += (entry.back() == ' ' ? "" : ": ") + e.detail;
+    return entry;
+}
+
+void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogEntry(g, e)); }
 
 void appendErrorLog(Game& g, std::string_view logText) {
     try {

@@ -30,7 +30,7 @@ int16_t errorNumberFor(int errnoValue);
 // The one way the program ends: thrown by endProgram, leaveGame and the error trap,
 // caught only in main and the test harness.
 struct ProgramEnd {
-    int status;  // 0 orderly end, 1 after a trapped failure
+    int status;  // the exit status (terminal/leave_game.h)
 };
 
 }  // namespace tarm

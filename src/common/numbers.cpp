@@ -1,6 +1,8 @@
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +87,11 @@ double roundHalfEven(double x) {
     return r;
 }
 }  // namespace
+
+float readQuantity(std::string_view text) {
+    const double v = readNumber(text);
+    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
 
 int16_t roundToInt16(double x) {
     double r = roundHalfEven(x);

@@ -17,6 +17,10 @@ std::string numberTextBare(float x);
 // when nothing is readable.
 double readNumber(std::string_view text);
 
+// A typed or stored quantity as a single: readNumber, held to the largest single
+// either way when it is beyond one (so "1e39" is a very large number, not undefined).
+float readQuantity(std::string_view text);
+
 // Storing a real into an integer: nearest whole number, halves to even; out of range
 // is an overflow error.
 int16_t roundToInt16(double x);

@@ -8,6 +8,8 @@ namespace place {
 constexpr int plainBulletins = 746, colourBulletins = 747, purgeInput = 5600, getKeyPrep = 5620,
               keyWait = 5621, chatEntry = 5625, inputLine = 5630, dropClose = 6650, portRest = 6655,
               dropLines = 6910;
+// The output operations (and logLine) share inputLine's stretch.
+constexpr int output = inputLine;
 // The drop-file readers after their configuration step.
 constexpr int pcbReader = 6850, wwivReader = 6899, gapReader = 6901, phxReader = 6902, gtpReader = 6903,
               wcReader = 6904, rbbsReader = 6905, wc3Reader = 6906, spitReader = 6907;

@@ -12,7 +12,7 @@ std::string textAt(std::string_view s, std::size_t position, std::size_t length)
 
 void refuseCommandLine(Game& g) {
     localPrintLine(g, "Bad command line, check game doc's!");
-    endProgram(g);
+    refuseSetUp(g);
 }
 
 }  // namespace tarm

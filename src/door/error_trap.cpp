@@ -1,6 +1,5 @@
 #include "door/error_trap.h"
 
-#include <array>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -17,33 +16,6 @@ namespace tarm {
 
 namespace {
 
-struct PlaceHint {
-    int code;
-    std::string_view hint;
-};
-
-// The port hint is built from portConfigText, so it is not in this table.
-constexpr std::array<PlaceHint, 11> placeHints = {{
-    {place::dropClose, " (Gamedata)"},
-    {place::pcbReader, " (PCB cfg)"},
-    {place::wwivReader, " (WWIV cfg)"},
-    {place::gapReader, " (GAP cfg)"},
-    {place::phxReader, " (PHX cfg)"},
-    {place::gtpReader, " (GTP cfg)"},
-    {place::wcReader, " (WC cfg)"},
-    {place::rbbsReader, " (RBBS cfg)"},
-    {place::wc3Reader, " (WC30 cfg)"},
-    {place::spitReader, " (SPIT cfg)"},
-    {place::dropLines, " (Callerfile)"},
-}};
-
-std::string hintFor(Game& g, int code) {
-    if (code == place::portRest) return " (" + g.door.portConfigText + ") port cfg";
-    for (const PlaceHint& h : placeHints)
-        if (h.code == code) return std::string(h.hint);
-    return {};
-}
-
 void closeQuietly(Game& g) {
     try {
         closeCallerLine(g);
@@ -54,17 +26,17 @@ void closeQuietly(Game& g) {
 // Nothing that fails while the trap runs is trapped again: the program just ends.
 [[noreturn]] void endAfterFailure(Game& g) {
     closeQuietly(g);
-    throw ProgramEnd{1};
+    throw ProgramEnd{exitTrapped};
 }
 
 }  // namespace
 
 void trapError(Game& g, const GameError& e) {
     const std::string logText = errorLogLine(g, e);
-    appendErrorLog(g, logText);
+    appendErrorLog(g, errorLogEntry(g, e));
     try {
         std::string message = e.number == err::fileNotFound ? g.door.fileName + " not found" : logText;
-        message += hintFor(g, g.errorPlace);
+        message += placeHint(g, g.errorPlace);
         localPrintLine(g, message);
         g.term.lineText = message;
         logLine(g);
@@ -86,7 +58,7 @@ int runProgram(Game& g, const std::function<void()>& body) {
         }
     } catch (const ErrorLogFailed&) {
         closeQuietly(g);
-        return 1;
+        return exitTrapped;
     } catch (const ProgramEnd& end) {
         return end.status;
     }

@@ -6,8 +6,9 @@
 
 namespace tarm {
 
-// Exit status: 0 for every orderly end (endProgram, so leaveGame too), 1 after a
-// failure the trap caught or when the error log itself could not be written.
+// Exit status (terminal/leave_game.h): exitGameOver for a game played or a caller
+// turned away, exitSetUpRefused for a refusal before play, exitTrapped after a failure
+// the trap caught or when the error log itself could not be written.
 
 // The trap: logs, shows the message on the local screen only, hands it to the log
 // printer, closes the caller's line and ends with status 1 without the 2-second pause.

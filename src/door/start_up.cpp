@@ -65,7 +65,7 @@ void nameNodeFiles(Game& g) {
 
 [[noreturn]] void refuseDropFile(Game& g, std::string_view switchText) {
     localPrintLine(g, "The " + std::string(switchText) + " drop file is not supported yet; use /LOCAL or /GEN.");
-    endProgram(g);
+    refuseSetUp(g);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void startUp(Game& g) {
         localPrintLine(g, "NO " + g.door.fileName + " found!");
         // The exit screen clears at once; give the sysop time to read why.
         pause(g, 3);
-        leaveGame(g);
+        leaveGame(g, exitSetUpRefused);
     }
 
     if (sw == nullptr) refuseCommandLine(g);

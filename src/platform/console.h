@@ -14,8 +14,8 @@ public:
     virtual std::string readKey() = 0;
     // DOS-console mode: bytes written for an ANSI console to render.
     virtual void consoleWrite(std::string_view bytes) = 0;
-    // Runs the command interpreter and waits until the sysop leaves it.
-    virtual void runShell() = 0;
+    // Runs the shell at shellPath and waits until the sysop leaves it.
+    virtual void runShell(const std::string& shellPath) = 0;
     // Shows the screen model now (the real console draws it on the terminal).
     virtual void present() = 0;
     // Somebody can type at this console (a terminal, or a sysop's view).

@@ -1,7 +1,6 @@
 #include "scoreboard/score_lines.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 
 #include "common/files.h"
@@ -23,7 +22,7 @@ float lineValue(std::string_view line) {
                            line[profitColumn - 1] == '$';
     if (ownLayout) field = line.substr(profitColumn);
     // A hand-edited exponent can exceed single precision; keep it a number that ranks.
-    return static_cast<float>(std::clamp(readNumber(field), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return readQuantity(field);
 }
 
 std::string profitText(float profit) {

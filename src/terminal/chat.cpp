@@ -37,7 +37,8 @@ void sysopChat(Game& g) {
             code = static_cast<uint8_t>(local[1]);
             if (code == 67) break;
         }
-        if (code == 8) {
+        // Callers' terminals send DEL for their backspace key as often as BS.
+        if (code == 8 || code == 127) {
             if (column > 1) {
                 --column;
                 localPrint(g, g.term.localErase);

@@ -215,6 +215,12 @@ void inputLine(Game& g) {
     });
 }
 
+bool chatInterrupted(Game& g) {
+    if (g.term.chatHappened == 0) return false;
+    g.term.chatHappened = 0;
+    return true;
+}
+
 void checkCarrier(Game& g) {
     if (!g.term.remoteMode) return;
     testCarrier(g);

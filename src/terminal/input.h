@@ -8,6 +8,9 @@ void waitForKey(Game& g);  // "Press key to continue...", 20 seconds
 void getKey(Game& g);      // 90 seconds, term.keyText upper-cased
 void askYesNo(Game& g);    // 60 seconds, term.yesAnswer
 void inputLine(Game& g);   // term.inputText, term.keyText
+// True when a sysop chat ended the last wait early. The mark is taken: a question
+// that asks again must wait again, not return at its first key.
+bool chatInterrupted(Game& g);
 void checkCarrier(Game& g);
 void testCarrier(Game& g);
 

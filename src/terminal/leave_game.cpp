@@ -10,7 +10,7 @@
 
 namespace tarm {
 
-void leaveGame(Game& g) {
+void leaveGame(Game& g, int status) {
     measureElapsed(g);
     sendBlankLine(g);
     g.term.lineText = "Tarmacade! online" + numberText(g.term.elapsedMinutes) + " min(s).";
@@ -28,14 +28,16 @@ void leaveGame(Game& g) {
     text(g, std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ') + message);
     setColour(g, 15);
     line(g, g.door.bbsName);
-    endProgram(g);
+    endProgram(g, status);
 }
 
-void endProgram(Game& g) {
+void endProgram(Game& g, int status) {
     pause(g, 2);
     closeCallerLine(g);
-    throw ProgramEnd{0};
+    throw ProgramEnd{status};
 }
+
+void refuseSetUp(Game& g) { endProgram(g, exitSetUpRefused); }
 
 void closeCallerLine(Game& g) {
     if (CallerChannel* line = g.platform.channel()) line->close();

@@ -3,11 +3,19 @@
 
 namespace tarm {
 
-// The orderly way out: exit screen, return message, endProgram. Never returns.
-[[noreturn]] void leaveGame(Game& g);
+// Exit statuses, so a BBS or a script can tell a broken set-up from a game.
+constexpr int exitGameOver = 0;      // a game played, or a caller turned away for lack of time
+constexpr int exitTrapped = 1;       // a failure the error trap caught
+constexpr int exitSetUpRefused = 2;  // the door refused to start: command line, configuration, port
 
-// Pauses 2 seconds, closes everything and ends with status 0.
-[[noreturn]] void endProgram(Game& g);
+// The orderly way out: exit screen, return message, endProgram. Never returns.
+[[noreturn]] void leaveGame(Game& g, int status = exitGameOver);
+
+// Pauses 2 seconds, closes everything and ends with status.
+[[noreturn]] void endProgram(Game& g, int status = exitGameOver);
+
+// A refusal before play: endProgram with exitSetUpRefused.
+[[noreturn]] void refuseSetUp(Game& g);
 
 // Closes the caller's line if it is open; used by every ending.
 void closeCallerLine(Game& g);

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/places.h"
 #include "common/tables.h"
 #include "terminal/input.h"
 #include "terminal/status_line.h"
@@ -50,6 +51,7 @@ void localLocate(Game& g, int row, int col) { g.screen().locate(row, col); }
 void localColour(Game& g, int fg, int bg) { g.screen().setColour(fg, bg); }
 
 void sendLine(Game& g) {
+    ErrorPlace here{g, place::output};
     if (g.term.remoteMode) {
         std::string out = g.term.lineText + std::string(crlf);
         sendToCaller(g, out);
@@ -71,6 +73,7 @@ void sendLine(Game& g) {
 }
 
 void sendText(Game& g) {
+    ErrorPlace here{g, place::output};
     if (g.term.ansiLocal) consoleWrite(g, g.term.lineText);
     else localPrint(g, g.term.lineText);
     if (g.term.remoteMode) sendToCaller(g, g.term.lineText);
@@ -92,6 +95,7 @@ void text(Game& g, std::string_view s) {
 }
 
 void setColour(Game& g, int n) {
+    ErrorPlace here{g, place::output};
     if (!g.term.colourMode) return;
     if (n < 7 || n > 18) n = 7;
     const ColourEntry& e = colourTable[n - 7];
@@ -101,6 +105,7 @@ void setColour(Game& g, int n) {
 }
 
 void drawRule(Game& g) {
+    ErrorPlace here{g, place::output};
     char ruleChar = g.term.colourMode ? static_cast<char>(205) : '=';
     std::string rule(static_cast<std::size_t>(std::max<int16_t>(g.term.ruleWidth, 0)), ruleChar);
     if (g.term.ansiLocal) consoleWrite(g, rule);
@@ -109,6 +114,7 @@ void drawRule(Game& g) {
 }
 
 void clearScreen(Game& g) {
+    ErrorPlace here{g, place::output};
     g.screen().clearTextArea();
     g.term.chatHappened = 0;
     if (g.term.ansiLocal) {
@@ -125,6 +131,7 @@ void clearScreen(Game& g) {
 void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyText); }
 
 void typeFile(Game& g) {
+    ErrorPlace here{g, place::output};
     for (std::string& l : readTextLines(g.door.fileName)) {
         g.term.lineText = std::move(l);
         sendLine(g);
@@ -137,6 +144,7 @@ void showFile(Game& g) {
 }
 
 void showScreenFile(Game& g) {
+    ErrorPlace here{g, place::output};
     checkCarrier(g);
     const std::string bytes = readScreenBytes(g.door.fileName);
     AnsiRenderer renderer;

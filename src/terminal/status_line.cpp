@@ -15,8 +15,33 @@ namespace tarm {
 
 namespace {
 
+// Names the shell F5 runs; unset, F5 runs nothing.
+constexpr std::string_view shellVariable = "TARMADE_SHELL";
+
 void makeMinutesText(Game& g) {
     g.term.minutesText = fitWidth(numberTextBare(g.term.minutesRemaining) + "   ", 4);
+}
+
+// The shell is the sysop's to turn on: a door run by mistake on the caller's own
+// terminal must not hand every caller a shell.
+void runSysopShell(Game& g) {
+    const std::string shell = g.platform.environmentValue(shellVariable).value_or("");
+    if (shell.empty()) {
+        int row = g.screen().row(), col = g.screen().col();
+        localLocate(g, 25, 1);
+        localColour(g, 15, 4);
+        localPrint(g, fitWidth(" Shell not enabled: start the door with " + std::string(shellVariable) +
+                                   "=/bin/bash to use F5", 79));
+        localColour(g, 11, 0);
+        localLocate(g, row, col);
+        // Nothing happened to the game: the wait goes on.
+        g.term.localKey.clear();
+        return;
+    }
+    sendBlankLine(g);
+    text(g, "Please wait...");
+    g.platform.console().runShell(shell);
+    line(g, "Ok!");
 }
 
 }  // namespace
@@ -102,10 +127,7 @@ void handleSysopKey(Game& g) {
         break;
     }
     case 63:  // F5
-        sendBlankLine(g);
-        text(g, "Please wait...");
-        g.platform.console().runShell();
-        line(g, "Ok!");
+        runSysopShell(g);
         break;
     case 67:  // F9
         withRetry(g, place::chatEntry, [&] { sysopChat(g); });
@@ -120,6 +142,7 @@ void handleSysopKey(Game& g) {
 
 void logLine(Game& g) {
     if (!g.door.logFlag) return;
+    ErrorPlace here{g, place::output};
     g.platform.logSink().printLine(g.door.logDevice, g.term.lineText);
 }
 

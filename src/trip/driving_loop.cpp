@@ -55,8 +55,10 @@ Step truckStopHour(Game& g) {
     TripState& t = g.trip;
     offerTruckStop(g);
     if (t.speedMph == 0) {
-        text(g, quitPrompt);
-        inputLine(g);
+        do {
+            text(g, quitPrompt);
+            inputLine(g);
+        } while (chatInterrupted(g));
         if (upperCase(g.term.inputText) == "Y") t.quitRequested = TRUE_;
     }
     if (t.quitRequested != 0) leaveGame(g);
@@ -83,12 +85,11 @@ void askSpeed(Game& g) {
         text(g, "[20-110 mph] ");
         colour(g, 15);
         inputLine(g);
-        if (g.term.chatHappened != 0) {
+        if (chatInterrupted(g)) {
+            // At night the redraw clears only the lower screen, not the chat mark.
             if (t.textOnly == 0) {
                 t.dashboardFresh = TRUE_;
                 redrawDashboard(g);
-            } else {
-                g.term.chatHappened = 0;
             }
             continue;
         }
@@ -96,7 +97,7 @@ void askSpeed(Game& g) {
             t.fatigueFactor = 100;
             crashTruck(g);
         }
-        t.speedMph = static_cast<float>(readNumber(g.term.inputText));
+        t.speedMph = readQuantity(g.term.inputText);
         if (t.speedMph > fastest) t.speedMph = fastest;
         checkSameSpeed(g);
         if (t.sameSpeedCrash != 0) crashTruck(g);

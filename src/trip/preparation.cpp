@@ -82,7 +82,7 @@ void chooseCargo(Game& g) {
         }
         if (keyFoundIn("123", g.term.keyText)) break;
     }
-    g.trip.cargoType = static_cast<float>(readNumber(g.term.keyText));
+    g.trip.cargoType = readQuantity(g.term.keyText);
     line(g, g.term.keyText);
 }
 
@@ -96,7 +96,8 @@ void chooseWeight(Game& g) {
         text(g, "[Legal Limit = 40000 lbs.] ");
         colour(g, 14);
         inputLine(g);
-        t.cargoPounds = static_cast<float>(readNumber(g.term.inputText));
+        if (chatInterrupted(g)) continue;
+        t.cargoPounds = readQuantity(g.term.inputText);
         if (t.cargoPounds == 0) {
             sendBlankLine(g);
             text(g, quitPrompt);
@@ -156,7 +157,7 @@ void buyTires(Game& g) {
     text(g, blanks(24) + "How many do you want? (1-3) ");
     colour(g, 15);
     getKey(g);
-    float count = static_cast<float>(readNumber(g.term.keyText));
+    float count = readQuantity(g.term.keyText);
     line(g, numberText(count));
 
     const bool retread = t.tireType == "R";

@@ -131,8 +131,10 @@ void setupMenu(Game& g) {
     text(g, "Enter Choice (1-6): ");
 
     inputLine(g);
+    // What was typed before a chat still counts; the mark must not end the next wait.
+    g.term.chatHappened = 0;
     g.term.lineText.clear();
-    const double choice = readNumber(std::string_view(g.term.inputText).substr(0, 2));
+    const float choice = readQuantity(std::string_view(g.term.inputText).substr(0, 2));
     colour(g, 14);
     TripState& t = g.trip;
     if (choice == 1) {

@@ -19,7 +19,7 @@ StopNext buyFuel(Game& g) {
     if (g.term.chatHappened) return StopNext::restart;
 
     // Three characters: at most 999 gallons.
-    const float gallons = static_cast<float>(readNumber(g.term.inputText.substr(0, 3)));
+    const float gallons = readQuantity(g.term.inputText.substr(0, 3));
     if (gallons > 0) {
         trip.clockHours += 1;
         const float bill = cents * gallons / 100;

@@ -19,11 +19,12 @@ constexpr float richLimit = 5000;        // in the pocket
 constexpr float minutesPerToss = 2;
 constexpr float numbersOdds = 5;
 
-// Where a lounge game goes next.
+// Where a lounge game goes next. After a sysop chat it is the lounge entry, whose
+// clean screen shows the purse and the game question again.
 enum class LoungeNext { lounge, leave };
 
 // Only the first two characters typed count: a stake or pick is at most 99.
-float firstTwoNumber(const std::string& typed) { return static_cast<float>(readNumber(typed.substr(0, 2))); }
+float firstTwoNumber(const std::string& typed) { return readQuantity(typed.substr(0, 2)); }
 
 void sayAndLeave(Game& g) {
     sendBlankLine(g);
@@ -45,6 +46,7 @@ LoungeNext coinToss(Game& g) {
         }
         text(g, "How much you want to bet? (max = 50.00): ");
         inputLine(g);
+        if (chatInterrupted(g)) return LoungeNext::lounge;
         s.bet = std::min(firstTwoNumber(g.term.inputText), maxStake);
         if (s.bet < 1) return LoungeNext::lounge;
         if (s.bet > trip.pocketMoney) {
@@ -61,6 +63,7 @@ LoungeNext coinToss(Game& g) {
             text(g, "What you want, <H>eads or <T>ails? (H/T): ");
             colour(g, 14);
             inputLine(g);
+            if (chatInterrupted(g)) return LoungeNext::lounge;
             call = upperCase(g.term.inputText);
             if (g.term.inputTimedOut != 0) return LoungeNext::lounge;
             if (call == "H" || call == "T") break;
@@ -94,6 +97,7 @@ LoungeNext numbersGame(Game& g) {
     colour(g, 15);
     text(g, "Enter Number (1-5): ");
     inputLine(g);
+    if (chatInterrupted(g)) return LoungeNext::lounge;
     float pick = firstTwoNumber(g.term.inputText);
     if (pick == 0) return LoungeNext::lounge;
     if (pick > 5) pick = 5;
@@ -103,6 +107,7 @@ LoungeNext numbersGame(Game& g) {
         text(g, "How much to wager? [max = 50.00]: ");
         colour(g, 15);
         inputLine(g);
+        if (chatInterrupted(g)) return LoungeNext::lounge;
         s.bet = firstTwoNumber(g.term.inputText);
         if (s.bet < 1) return LoungeNext::lounge;
         if (s.bet > maxStake) s.bet = maxStake;

@@ -27,9 +27,8 @@ StopNext sleepAtStop(Game& g) {
     text(g, "How many hours of rest do you want? (1-12): ");
     inputLine(g);
     if (g.term.chatHappened) return StopNext::restart;
-    const double typed = readNumber(g.term.inputText);
-    if (typed < 1 || typed > 12) return StopNext::menu;
-    const float hours = static_cast<float>(typed);
+    const float hours = readQuantity(g.term.inputText);
+    if (hours < 1 || hours > 12) return StopNext::menu;
 
     colour(g, 10);
     text(g, "Sleeping...");

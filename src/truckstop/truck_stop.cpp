@@ -1,7 +1,6 @@
 #include "truckstop/truck_stop.h"
 
 #include <array>
-#include <cfloat>
 #include <string>
 #include <string_view>
 
@@ -90,8 +89,9 @@ StopNext menuPass(Game& g, bool afterService) {
     TerminalState& t = g.term;
     if (g.trip.textOnly) clearScreen(g);
     // Monochrome play keeps what the service wrote: end the line its key prompt left
-    // open, or the menu runs on behind "Press key to continue...".
-    else if (afterService && !t.colourMode) sendBlankLine(g);
+    // open, or the menu runs on behind "Press key to continue...". A line already
+    // ended (a wrong key, the falling-asleep warning, a "No!") needs nothing.
+    else if (afterService && !t.colourMode && g.screen().col() > 1) sendBlankLine(g);
     if (!g.trip.dashboardFresh && t.colourMode) {
         clearLowerScreen(g);
         cursorToServiceRow(g);
@@ -141,14 +141,6 @@ StopNext menuPass(Game& g, bool afterService) {
     return runService(g, choice);
 }
 
-// A speed is taken as typed; only what a float cannot hold is held to its largest value.
-float speedFromText(const std::string& s) {
-    double v = readNumber(s);
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(v);
-}
-
 }  // namespace
 
 void cursorToServiceRow(Game& g) {
@@ -174,7 +166,7 @@ StopNext leaveTruckStop(Game& g) {
     inputLine(g);
     if (g.term.chatHappened) return StopNext::restart;
     // No bounds here: the hourly prompt checks speeds from the next hour on.
-    g.trip.speedMph = speedFromText(g.term.inputText);
+    g.trip.speedMph = readQuantity(g.term.inputText);
     g.trip.dashboardFresh = TRUE_;
     g.trip.nightShown = 0;
     g.events.copPictureAlt = g.trip.speedLimit < 45 ? TRUE_ : FALSE_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/random.h"
@@ -31,6 +33,16 @@ TEST(ReadNumber, SkipsBlanksAndStopsAtOtherCharacters) {
         {"+8", 8},    {"q", 0},           {".5", 0.5},   {"1e999999", 0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << c.text;
+}
+
+TEST(ReadQuantity, HoldsWhatASingleCannotToItsLargest) {
+    struct Case {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"65", 65}, {"40000", 40000}, {"1e39", FLT_MAX}, {"-1e39", -FLT_MAX}, {"3.4e38", 3.4e38f}, {"q", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readQuantity(c.text), c.value) << c.text;
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {

@@ -50,6 +50,7 @@ struct TrapCase {
     int16_t number;
     int place;
     const char* message;
+    const char* logged;  // what the log adds to its line: the hint and the reason
 };
 
 class Trap : public testing::TestWithParam<TrapCase> {};
@@ -70,7 +71,7 @@ TEST_P(Trap, LogsShowsLocallyAndEndsWithStatusOne) {
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(h.readFile("TARMADE.ERR"), "03-14-91 14:05:33  Error# " + std::to_string(c.number) + " in line " +
-                                             std::to_string(c.place) + " \r\n");
+                                             std::to_string(c.place) + " " + c.logged + "\r\n");
     EXPECT_TRUE(contains(h.screenText(), c.message)) << h.screenText();
     ASSERT_EQ(h.platform.fakeLog().lines.size(), 1u);
     EXPECT_TRUE(contains(h.platform.fakeLog().lines[0], c.message));
@@ -81,13 +82,13 @@ TEST_P(Trap, LogsShowsLocallyAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Trap,
-    testing::Values(TrapCase{53, 6910, "CALLER.TXT not found (Callerfile)"},
-                    TrapCase{53, 3300, "CALLER.TXT not found"},
-                    TrapCase{68, 6655, "Error# 68 in line 6655  (COM3:2400) port cfg"},
-                    TrapCase{68, 6650, "Error# 68 in line 6650  (Gamedata)"},
-                    TrapCase{68, 6899, "in line 6899  (WWIV cfg)"},
-                    TrapCase{68, 6906, "in line 6906  (WC30 cfg)"},
-                    TrapCase{68, 6907, "in line 6907  (SPIT cfg)"}));
+    testing::Values(TrapCase{53, 6910, "CALLER.TXT not found (Callerfile)", " (Callerfile): scripted"},
+                    TrapCase{53, 3300, "CALLER.TXT not found", "scripted"},
+                    TrapCase{68, 6655, "Error# 68 in line 6655  (COM3:2400) port cfg", " (COM3:2400) port cfg: scripted"},
+                    TrapCase{68, 6650, "Error# 68 in line 6650  (Gamedata)", " (Gamedata): scripted"},
+                    TrapCase{68, 6899, "in line 6899  (WWIV cfg)", " (WWIV cfg): scripted"},
+                    TrapCase{68, 6906, "in line 6906  (WC30 cfg)", " (WC30 cfg): scripted"},
+                    TrapCase{68, 6907, "in line 6907  (SPIT cfg)", " (SPIT cfg): scripted"}));
 
 TEST(Trap, PlaceWithoutHintShowsTheLogLineAlone) {
     Harness h;
@@ -98,6 +99,20 @@ TEST(Trap, PlaceWithoutHintShowsTheLogLineAlone) {
     }),
               1);
     EXPECT_EQ(h.screenRow(1), "03-14-91 14:05:33  Error# 61 in line 3300");
+}
+
+// The output operations carry their own place code, not their caller's.
+TEST(Trap, AMissingExitScreenIsLoggedAtTheOutputPlaceWithTheReason) {
+    Harness h;
+    EXPECT_EQ(h.run([](Game& g) {
+        ErrorPlace here{g, place::titleMenu};
+        leaveGame(g);
+    }),
+              1);
+    const std::string log = h.readFile("TARMADE.ERR");
+    EXPECT_TRUE(contains(log, "  Error# 53 in line 5630 ")) << log;
+    EXPECT_TRUE(contains(log, "EXITTRUK.ASC: No such file or directory\r\n")) << log;
+    EXPECT_TRUE(contains(h.screenText(), "EXITTRUK.ASC not found"));
 }
 
 TEST(Trap, NodeWritesItsOwnLog) {
@@ -140,7 +155,7 @@ TEST(Retry, DeviceErrorInPurgeInputIsLoggedAndRetried) {
         placeAfter = g.errorPlace;
     }),
               -2);
-    EXPECT_EQ(h.readFile("TARMADE.ERR").substr(17), "  Error# 57 in line 5600 \r\n");  // one line
+    EXPECT_EQ(h.readFile("TARMADE.ERR").substr(17), "  Error# 57 in line 5600 scripted line fault\r\n");  // one line
     EXPECT_EQ(placeAfter, place::titleMenu);
     EXPECT_FALSE(h.platform.fakeChannel().input.due());  // the retry did discard the byte
     EXPECT_TRUE(h.callerText().empty());
@@ -153,7 +168,7 @@ TEST(Retry, DeviceErrorInTheKeyWaitIsNotRetried) {
     h.platform.fakeChannel().failReadsWith = err::deviceIo;
     h.platform.fakeChannel().failReadCount = 1;
     EXPECT_EQ(h.run([](Game& g) { getKey(g); }), 1);
-    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 57 in line 5621 \r\n"));
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 57 in line 5621 scripted line fault\r\n"));
     EXPECT_TRUE(contains(h.screenText(), "Error# 57 in line 5621"));
 }
 

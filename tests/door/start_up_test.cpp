@@ -104,7 +104,7 @@ class NodeNames : public testing::TestWithParam<NodeCase> {};
 TEST_P(NodeNames, ConfigurationAndLogNamesCarryTheNode) {
     const NodeCase& c = GetParam();
     StartUp s(c.commandLine, false);
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
     Game& g = s.h.g();
     EXPECT_EQ(g.door.nodeNumber, c.node);
     EXPECT_EQ(g.door.multiNode, c.node ? -1 : 0);
@@ -123,6 +123,26 @@ INSTANTIATE_TEST_SUITE_P(Table, NodeNames,
                                          NodeCase{"/LOCAL NODE X", 0, "TARMADE.CFG", "TARMADE.ERR"},
                                          NodeCase{"/LOCAL", 0, "TARMADE.CFG", "TARMADE.ERR"}));
 
+// A broken set-up ends with its own status, so a BBS can tell it from a game.
+TEST(StartUp, MissingConfigurationShowsWhyAndTheExitScreenAndIsARefusal) {
+    StartUp s("/LOCAL", false);
+    s.h.key(" ", 4);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
+    EXPECT_TRUE(contains(s.h.screenText(), "So long"));
+    EXPECT_TRUE(contains(s.h.screenText(), "Please wait, returning to DOS"));
+}
+
+TEST(StartUp, InvalidBaudRateIsARefusal) {
+    StartUp s("/GEN COM1 5");
+    EXPECT_EQ(s.h.run([](Game& g) {
+        g.term.remoteMode = 1;
+        g.door.baudText = "250";
+        openCallerLine(g);
+    }),
+              exitSetUpRefused);
+    EXPECT_TRUE(contains(s.h.screenText(), "250 = INVALID BAUD RATE"));
+}
+
 TEST(StartUp, ConfigurationOfTheNodeIsTheOneLookedFor) {
     StartUp s("/LOCAL NODE 4", false);
     s.h.writeFile("TARMAD4.CFG", "");
@@ -135,6 +155,7 @@ TEST(StartUp, ConfigurationOfTheNodeIsTheOneLookedFor) {
 struct SwitchCase {
     const char* commandLine;
     const char* shown;
+    int status;
 };
 
 class SwitchOrder : public testing::TestWithParam<SwitchCase> {};
@@ -143,23 +164,23 @@ TEST_P(SwitchOrder, FirstSwitchOfTheTableWins) {
     StartUp s(GetParam().commandLine);
     s.h.keys("\r");
     s.quitAtTitle();
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), GetParam().status);
     EXPECT_TRUE(contains(s.h.screenText(), GetParam().shown)) << s.h.screenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwitchOrder,
-    testing::Values(SwitchCase{"/PCB /LOCAL", "Please wait, returning to Local"},
-                    SwitchCase{"/WC3", "The /WC3 drop file is not supported yet; use /LOCAL or /GEN."},
-                    SwitchCase{"/WC", "The /WC drop file is not supported yet"},
-                    SwitchCase{"/QBBS /GEN COM1 5", "The /QBBS drop file"},
-                    SwitchCase{"/spit", "The /SPIT drop file"},
-                    SwitchCase{"/BBS", "Bad command line, check game doc's!"},
-                    SwitchCase{"", "Bad command line, check game doc's!"}));
+    testing::Values(SwitchCase{"/PCB /LOCAL", "Please wait, returning to Local", exitGameOver},
+                    SwitchCase{"/WC3", "The /WC3 drop file is not supported yet; use /LOCAL or /GEN.", exitSetUpRefused},
+                    SwitchCase{"/WC", "The /WC drop file is not supported yet", exitSetUpRefused},
+                    SwitchCase{"/QBBS /GEN COM1 5", "The /QBBS drop file", exitSetUpRefused},
+                    SwitchCase{"/spit", "The /SPIT drop file", exitSetUpRefused},
+                    SwitchCase{"/BBS", "Bad command line, check game doc's!", exitSetUpRefused},
+                    SwitchCase{"", "Bad command line, check game doc's!", exitSetUpRefused}));
 
 TEST(StartUp, DropFileSwitchEndsBeforeAnyPort) {
     StartUp s("/WC3");
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_FALSE(s.h.platform.channelOpen);
     EXPECT_FALSE(contains(s.h.screenText(), "The /WC drop file"));
 }
@@ -205,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GenericPort,
 
 TEST(StartUp, GenericPortRefusesSpeedDigitOne) {
     StartUp s("/GEN COM1 1");
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(s.h.screenText(), "Bad command line, check game doc's!"));
     EXPECT_FALSE(s.h.platform.channelOpen);
 }
@@ -223,7 +244,8 @@ TEST(StartUp, PortThatCannotOpenIsTrappedWithThePortHint) {
     s.h.platform.refuseOpen = true;
     EXPECT_EQ(s.run(), 1);
     EXPECT_TRUE(contains(s.h.screenText(), "in line 6655  (COM2:2400) port cfg")) << s.h.screenText();
-    EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "Error# 68 in line 6655 \r\n"));
+    // The line, then the hint and the system's reason.
+    EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "Error# 68 in line 6655  (COM2:2400) port cfg: "));
 }
 
 struct MinutesCase {
@@ -263,7 +285,8 @@ TEST(StartUp, AnyCommandLineEndsInOrder) {
         s.quitAtTitle();
         s.h.callerBytes("\r", 1);
         s.h.callerBytes("Q", 1);
-        EXPECT_EQ(s.run(), 0) << commandLine.substr(0, 40);
+        const int status = s.run();
+        EXPECT_TRUE(status == exitGameOver || status == exitSetUpRefused) << commandLine.substr(0, 40);
         EXPECT_FALSE(s.h.exists("TARMADE.ERR")) << commandLine.substr(0, 40);
     }
 }

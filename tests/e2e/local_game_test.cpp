@@ -145,14 +145,14 @@ TEST_F(LocalGame, MissingConfigurationFile) {
     ASSERT_TRUE(s.waitForText("Press key to continue..."));
     s.send(" ");
     EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();
-    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_EQ(s.waitExit(), 2);  // a set-up refusal, not a game
     EXPECT_FALSE(s.screen().contains("Enter Name for game"));
 }
 
 TEST_F(LocalGame, BadCommandLine) {
     PtySession& s = start({"/NOSUCH", "SWITCH"});
     EXPECT_TRUE(s.waitForText("Bad command line, check game doc's!")) << s.screen().text();
-    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_EQ(s.waitExit(), 2);
     expectTerminalRestored();
 }
 

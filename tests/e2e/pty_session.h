@@ -81,6 +81,8 @@ public:
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("TERM", "xterm", 1);
             setenv("SHELL", "/bin/sh", 1);
+            // The sysop turns the F5 shell on; the sessions here do.
+            setenv("TARMADE_SHELL", "/bin/sh", 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(binary.c_str()));
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

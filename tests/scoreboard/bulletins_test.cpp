@@ -149,7 +149,10 @@ TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
                   1);
         const std::vector<std::string> log = linesOf(h.readFile("TARMADE.ERR"));
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].substr(log[0].size() - std::string(c.logEnd).size()), c.logEnd);
+        // The line ends with the tail; the system's reason follows it.
+        const std::size_t tail = log[0].find(c.logEnd);
+        ASSERT_NE(tail, std::string::npos) << log[0];
+        EXPECT_EQ(log[0].substr(tail + std::string(c.logEnd).size(), 2), ": ") << log[0];
         EXPECT_TRUE(contains(h.screenText(), c.shown)) << h.screenText();
         for (const char* name : c.written) EXPECT_TRUE(h.exists(name)) << name;
         EXPECT_EQ(h.exists("SCORBORD.SCR"), c.written.size() == 3);

@@ -49,13 +49,17 @@ public:
     ScreenModel& screen() override { return model; }
     std::string readKey() override;
     void consoleWrite(std::string_view bytes) override { consoleBytes.append(bytes); }
-    void runShell() override { ++shellRuns; }
+    void runShell(const std::string& shellPath) override {
+        ++shellRuns;
+        lastShell = shellPath;
+    }
     void present() override {}
 
     ScreenModel model;
     InputScript keys;
     std::string consoleBytes;
     int shellRuns = 0;
+    std::string lastShell;
 };
 
 class FakeChannel : public CallerChannel {

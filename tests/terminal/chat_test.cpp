@@ -41,5 +41,18 @@ TEST(Chat, CallersLineBreaksAtTheFirstSpaceAfterColumnSixtyNineOrWrapsAtEighty) 
     EXPECT_FALSE(contains(solid.callerText(), "x\r\nx"));
 }
 
+TEST(Chat, BackspaceAndDeleteBothErase) {
+    for (const char* erase : {"\b", "\x7f"}) {
+        Harness h;
+        h.connectCaller();
+        h.callerBytes(std::string("ab") + erase + "c");
+        h.key(test::f9(), 1);
+        sysopChat(h.g());
+        EXPECT_TRUE(contains(h.callerText(), "ab\b \bc\r\nChat")) << int(erase[0]);
+        EXPECT_FALSE(contains(h.callerText(), "\x7f"));
+        EXPECT_TRUE(contains(h.screenText(), "\nac\n")) << int(erase[0]);
+    }
+}
+
 }  // namespace
 }  // namespace tarm

@@ -79,6 +79,7 @@ TEST(KeyWait, FunctionKeys) {
     EXPECT_EQ(h.g().term.keyText, "X");  // F1 only changed row 25
     EXPECT_TRUE(contains(h.screenRow(25), "F1 = Prompt line toggle"));
 
+    h.platform.env = {"TARMADE_SHELL=/bin/sh"};
     h.key(test::f5());
     getKey(h.g());
     EXPECT_EQ(h.g().term.keyText, test::f5());
@@ -189,6 +190,7 @@ TEST(InputLine, ChatAndTimeOutAndFunctionKeys) {
     EXPECT_EQ(idle.g().term.inputTimedOut, 1);
 
     Harness shell;
+    shell.platform.env = {"TARMADE_SHELL=/bin/sh"};
     shell.key(test::f5());
     shell.keys("\r");
     inputLine(shell.g());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
+#include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
 
@@ -104,6 +105,44 @@ TEST(LogLine, ReachesTheDeviceOnlyWhenConfigured) {
     logLine(h.g());
     ASSERT_EQ(h.platform.fakeLog().lines.size(), 1u);
     EXPECT_EQ(h.platform.fakeLog().lines[0], "LPT1|x");
+}
+
+TEST(SysopShell, RunsOnlyTheShellTheSysopNamed) {
+    Harness on;
+    on.connectCaller();
+    on.platform.env = {"TARMADE_SHELL=/bin/bash"};
+    on.g().term.localKey = test::f5();
+    handleSysopKey(on.g());
+    EXPECT_EQ(on.platform.fakeConsole().shellRuns, 1);
+    EXPECT_EQ(on.platform.fakeConsole().lastShell, "/bin/bash");
+    EXPECT_EQ(on.callerText(), " \r\nPlease wait...Ok!\r\n");
+    EXPECT_EQ(on.g().term.localKey, test::f5());
+
+    for (const char* unset : {"", "TARMADE_SHELL="}) {
+        Harness off;
+        off.connectCaller();
+        if (*unset) off.platform.env = {unset};
+        text(off.g(), "abc");
+        off.g().term.localKey = test::f5();
+        handleSysopKey(off.g());
+        EXPECT_EQ(off.platform.fakeConsole().shellRuns, 0) << unset;
+        EXPECT_TRUE(contains(off.screenRow(25), "Shell not enabled: start the door with TARMADE_SHELL=/bin/bash"));
+        // Nothing reaches the caller, and the game goes on where it was.
+        EXPECT_EQ(off.callerText(), "abc");
+        EXPECT_EQ(off.g().term.localKey, "");
+        EXPECT_EQ(off.g().screen().col(), 4);
+    }
+}
+
+TEST(SysopShell, TheCallersLineNeverReachesIt) {
+    Harness h;
+    h.connectCaller();
+    h.platform.env = {"TARMADE_SHELL=/bin/bash"};
+    // What a terminal sends for F5, typed by the caller.
+    h.callerBytes("\x1b[15~\r");
+    inputLine(h.g());
+    EXPECT_EQ(h.platform.fakeConsole().shellRuns, 0);
+    EXPECT_EQ(h.g().term.inputText, "\x1b[15~");
 }
 
 }  // namespace

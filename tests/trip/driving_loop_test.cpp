@@ -6,6 +6,8 @@
 #include "common/numbers.h"
 #include "common/random.h"
 #include "support/trip_script.h"
+#include "common/tables.h"
+#include "trip/dashboard.h"
 #include "trip/driving_loop.h"
 #include "trip/preparation.h"
 
@@ -94,7 +96,9 @@ TEST_P(RoadMaximum, CutsTheSpeedToTheRoad) {
 INSTANTIATE_TEST_SUITE_P(Limits, RoadMaximum,
                          ::testing::Values(RoadMaximumCase{35, "70", 61, true}, RoadMaximumCase{45, "80", 78, true},
                                            RoadMaximumCase{65, "500", 110, false},
-                                           RoadMaximumCase{65, "61", 61, false}));
+                                           RoadMaximumCase{65, "61", 61, false},
+                                           // Beyond a single: the largest one, then cut to 110.
+                                           RoadMaximumCase{65, "1e39", 110, false}));
 
 TEST(SpeedQuestion, BelowTwentyIsAskedAgain) {
     TripScript t;
@@ -303,6 +307,70 @@ TEST(PassingCar, OnlyTheBlondeArmsTheEncounter) {
         }
     }
 }
+
+// A sysop chat at a question: once the chat is over the question waits for its answer
+// again, in every display mode and at night, when the redraw clears no screen.
+struct ChatCase {
+    const char* name;
+    const char* mode;      // "text", "mono" or "colour"
+    bool night;            // 9 pm, the night picture already shown
+    const char* prompt;    // where the chat happens
+    const char* answer;    // typed after it
+    const char* expected;  // what the answer leads to
+};
+
+class ChatAtAQuestion : public ::testing::TestWithParam<ChatCase> {};
+
+TEST_P(ChatAtAQuestion, TheQuestionTakesItsAnswerAfterwards) {
+    const ChatCase& c = GetParam();
+    TripScript t;
+    if (std::string(c.mode) == "text") t.textOnlyPlay();
+    if (std::string(c.mode) == "colour") t.colourPlay();
+    t.h.writeFile("NITE1.SCR", "\x1b[2JNIGHT\x1b[11;1H");
+    t.speeds = {"q\r"};
+    t.answer("Want to stop? (Y/n)", "y");
+    t.answer("How fast to drive now?", "0\r");
+    int asked = 0;
+    t.answer(c.prompt, [&](Game&) -> std::string {
+        ++asked;
+        if (asked == 1) {
+            t.h.key(f9(), 0);
+            t.h.key(f9(), 0);
+            return {};
+        }
+        // A question that ignores its answers is ended by the sysop's ESC.
+        return asked < 6 ? c.answer : "\x1b";
+    });
+    const int status = drive(t, quietHour, [&](Game& g) {
+        g.trip.hoursSinceTruckStop = std::string(c.prompt) == std::string(quitPrompt) ? 3 : 0;
+        if (c.night) {
+            g.trip.clockHours = 13;
+            drawDashboard(g);
+        }
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(contains(t.h.screenText(), "Game Terminated..."));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(t.g().term.chatHappened, 0);
+    EXPECT_TRUE(contains(t.h.callerText(), "Chat Mode Now Terminated!"));
+    EXPECT_TRUE(contains(t.h.callerText(), c.expected));
+}
+
+const char speedQuestion[] = "How fast do you wish to drive? [20-110 mph]";
+const char weightQuestion[] = "[Legal Limit = 40000 lbs.]";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ChatAtAQuestion,
+    ::testing::Values(ChatCase{"SpeedTextOnly", "text", false, speedQuestion, "q\r", "Q \r\n"},
+                      ChatCase{"SpeedMonochrome", "mono", false, speedQuestion, "q\r", "Q \r\n"},
+                      ChatCase{"SpeedMonochromeNight", "mono", true, speedQuestion, "q\r", "Q \r\n"},
+                      ChatCase{"SpeedColour", "colour", false, speedQuestion, "q\r", "Q \r\n"},
+                      ChatCase{"SpeedColourNight", "colour", true, speedQuestion, "q\r", "Q \r\n"},
+                      ChatCase{"Weight", "mono", false, weightQuestion, "40000\r",
+                               "[Legal Limit = 40000 lbs.] 40000 \r\n"},
+                      ChatCase{"QuitAfterATruckStop", "mono", false, quitPrompt.data(), "y\r",
+                               "(y/n) Y \r\n"}),
+    [](const ::testing::TestParamInfo<ChatCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tarm::test

@@ -133,6 +133,30 @@ TEST_F(StopTest, InMonochromeTheMenuAfterAServiceStartsOnALineOfItsOwn) {
     EXPECT_FALSE(contains(h.screenText(), "continue...   [B]uy"));
 }
 
+struct EndedLineCase {
+    const char* name;
+    const char* keys;       // typed at the menu, before Q
+    const char* lastLine;  // what stands before the menu shows again
+};
+
+class MonochromeMenuAfterAnEndedLine : public StopTest, public ::testing::WithParamInterface<EndedLineCase> {};
+
+// Only a line left open by "Press key to continue..." needs ending; after a line that
+// ended the menu follows at once.
+TEST_P(MonochromeMenuAfterAnEndedLine, GetsNoBlankLine) {
+    pressNow("y");
+    for (char c : std::string(GetParam().keys)) press(std::string(1, c));
+    press("Q");
+    press("60\r");
+    ASSERT_EQ(offer(h), -2);
+    EXPECT_TRUE(contains(sent(), std::string(GetParam().lastLine) + "\r\n   [B]uy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MonochromeMenuAfterAnEndedLine,
+                         ::testing::Values(EndedLineCase{"WrongKey", "X", "Truck Stop Choice: X"},
+                                           EndedLineCase{"No", "Sn", "(Y/n) No!"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(StopTest, InColourTheServicesWriteFromRowFifteen) {
     g().term.colourMode = -1;
     h.writeFile("TRUKSTOP.SCR", "\x1b[2J\x1b[1;33mTRUCK STOP\r\n");

@@ -154,12 +154,11 @@ void TerminalConsole::continued() {
     present();
 }
 
-void TerminalConsole::runShell() {
+void TerminalConsole::runShell(const std::string& shellPath) {
     // Only the sysop at the node's own terminal gets a shell; a watching view does not.
     View* p = primary();
     if (!p || lastKeyFrom_ != p) return;
-    const char* shell = std::getenv("SHELL");
-    p->runShell(shell && *shell ? shell : "/bin/sh");
+    p->runShell(shellPath);
     present();
 }
 

@@ -32,7 +32,7 @@ public:
     // our ANSI console), so nothing is left to do with them here: drawing them again
     // would show them twice.
     void consoleWrite(std::string_view) override {}
-    void runShell() override;
+    void runShell(const std::string& shellPath) override;
     void present() override;
     bool keyboardPresent() override { return !views_.empty(); }
 
