@@ -53,7 +53,7 @@ void writeColourBulletin(Game& g, const std::string& path) {
     ErrorPlace here{g, place::colourBulletins};
     ColourEntries places;
     places.fill({std::string(nameWidth, ' '), std::string(nameWidth, ' ')});
-    const std::vector<std::string> lines = readTextLines(boardFileName);
+    const std::vector<std::string> lines = readTextLines(boardFileName, boardFileLimits).lines;
     const std::size_t count = std::min(lines.size(), places.size());
     for (std::size_t k = 0; k < count; ++k) places[k] = colourEntry(lines[k]);
     replaceFile(path, colourBulletin(places));

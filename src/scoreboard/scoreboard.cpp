@@ -42,10 +42,12 @@ void loadScoreboard(Game& g) {
     for (std::string& s : g.board.scoreLines) s = emptySlot();
     g.door.fileName = std::string(boardFileName);
     fileCheck(g);
-    if (g.door.fileMissing)
+    if (g.door.fileMissing) {
         localPrintLine(g, "File " + g.door.fileName + " not found!");
-    else
-        readBoardFile(g.board);
+    } else {
+        for (const int k : readBoardFile(g.board))
+            localPrintLine(g, g.door.fileName + " line " + std::to_string(k) + " is too long for a score; left off the board");
+    }
     g.board.scoreCount = ScoreboardState::candidateSlot;
     g.board.scoreDate = shortDate(g.clock().dateText());
     g.door.playerName = fitWidth(g.door.playerName, nameWidth);

@@ -25,6 +25,12 @@ const ColourEntry colourTable[] = {
 constexpr std::size_t screenReserve = 128;
 constexpr std::size_t screenBatch = 512;
 
+// A picture is a screen or a few: a file past these is shown cut short, never read whole.
+constexpr std::size_t screenFileBytes = 64 * 1024;
+constexpr TextLimits pictureText{100, 255, 64 * 1024};
+
+void tellCutShort(Game& g) { localPrintLine(g, g.door.fileName + " is over its size limit and was shown cut short"); }
+
 }  // namespace
 
 void sendToCaller(Game& g, std::string_view bytes) {
@@ -125,10 +131,12 @@ void clearScreen(Game& g) {
 void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyText); }
 
 void typeFile(Game& g) {
-    for (std::string& l : readTextLines(g.door.fileName)) {
-        g.term.lineText = std::move(l);
+    TextLines file = readTextLines(g.door.fileName, pictureText);
+    for (std::size_t k = 0; k < file.lines.size(); ++k) {
+        g.term.lineText = std::move(file.lines[k]);
         sendLine(g);
     }
+    if (file.overLimits()) tellCutShort(g);
 }
 
 void showFile(Game& g) {
@@ -138,7 +146,8 @@ void showFile(Game& g) {
 
 void showScreenFile(Game& g) {
     checkCarrier(g);
-    const std::string bytes = readScreenBytes(g.door.fileName);
+    const ScreenBytes file = readScreenBytes(g.door.fileName, screenFileBytes);
+    const std::string_view bytes = file.bytes;
     AnsiRenderer renderer;
     std::size_t pos = 0, lastRoom = 0;
     while (pos < bytes.size()) {
@@ -158,9 +167,9 @@ void showScreenFile(Game& g) {
                 lastRoom = room;
                 g.clock().sleep(0.02);
             }
-            ch->write(std::string_view(bytes).substr(pos, chunk));
+            ch->write(bytes.substr(pos, chunk));
         }
-        std::string_view part = std::string_view(bytes).substr(pos, chunk);
+        const std::string_view part = bytes.substr(pos, chunk);
         if (g.term.ansiLocal) {
             for (char c : part)
                 if (c == '\n') ++g.term.localRow;
@@ -170,6 +179,7 @@ void showScreenFile(Game& g) {
         }
         pos += chunk;
     }
+    if (file.more) tellCutShort(g);
 }
 
 }  // namespace tarm

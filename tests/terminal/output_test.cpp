@@ -145,6 +145,38 @@ TEST(Output, ScreenFileIsAbandonedWhenTheCarrierGoesWhileTheLineIsFull) {
     EXPECT_EQ(h.screenRow(1), "");
 }
 
+// A picture is a screen or a few: a bigger file (or an endless line) is shown cut short
+// and the sysop is told; nothing past the limit is read into memory.
+TEST(Output, OversizedPicturesAreShownCutShort) {
+    const std::string longLine(10'000'000, 'L');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t sent;  // bytes the caller gets
+        bool told;
+    } cases[] = {
+        {"BIG.SCR", std::string(200'000, 'x'), 64 * 1024, true},
+        {"FIT.SCR", std::string(60'000, 'x'), 60'000, false},
+        {"LONG.ASC", [] { std::string b; for (int k = 0; k < 300; ++k) b += "a line\r\n"; return b; }(), 100 * 8, true},
+        {"WIDE.ASC", "top\r\n" + std::string(1000, 'W') + "\r\nbottom\r\n", 5 + 257 + 8, true},
+        {"HUGE.ASC", "top\r\n" + longLine + "\r\nbottom\r\n", 5 + 257, true},  // reading stops within it
+        {"FIT.ASC", "one\r\ntwo\r\n", 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.connectCaller();
+        h.platform.fakeChannel().room = 1 << 20;
+        h.writeFile(c.name, c.bytes);
+        h.g().door.fileName = c.name;
+        const bool screen = std::string(c.name).ends_with(".SCR");
+        EXPECT_EQ(h.run([screen](Game& g) { screen ? showScreenFile(g) : typeFile(g); }), -2);
+        EXPECT_EQ(h.callerText().size(), c.sent);
+        EXPECT_EQ(contains(h.screenText(), std::string(c.name) + " is over its size limit and was shown cut short"), c.told)
+            << h.screenText();
+    }
+}
+
 TEST(Output, MoneyTextThroughTheBuffer) {
     Harness h;
     h.g().term.moneyText = " 1234.5";
