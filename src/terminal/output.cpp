@@ -28,6 +28,14 @@ constexpr std::size_t screenBatch = 512;
 // A picture is a screen or a few: a file past these is shown cut short, never read whole.
 constexpr std::size_t screenFileBytes = 64 * 1024;
 constexpr TextLimits pictureText{100, 255, 64 * 1024};
+constexpr std::size_t linesBetweenLooks = 16;
+
+// A long display looks for the endings as every wait does: a hang-up or an ending
+// signal stops it at once, not after the last byte.
+void noticeEndings(Game& g) {
+    checkCarrier(g);
+    g.platform.idle(0);
+}
 
 void tellCutShort(Game& g) { localPrintLine(g, g.door.fileName + " is over its size limit and was shown cut short"); }
 
@@ -133,6 +141,7 @@ void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyTex
 void typeFile(Game& g) {
     TextLines file = readTextLines(g.door.fileName, pictureText);
     for (std::size_t k = 0; k < file.lines.size(); ++k) {
+        if (k > 0 && k % linesBetweenLooks == 0) noticeEndings(g);
         g.term.lineText = std::move(file.lines[k]);
         sendLine(g);
     }
@@ -163,11 +172,13 @@ void showScreenFile(Game& g) {
                     chunk = std::min(chunk, room - screenReserve);
                     break;
                 }
-                if (!ch->carrier()) return;
+                checkCarrier(g);
                 lastRoom = room;
                 g.clock().sleep(0.02);
             }
             ch->write(bytes.substr(pos, chunk));
+        } else {
+            chunk = std::min(chunk, screenBatch);
         }
         const std::string_view part = bytes.substr(pos, chunk);
         if (g.term.ansiLocal) {
@@ -178,6 +189,7 @@ void showScreenFile(Game& g) {
             for (char c : part) renderer.renderAnsiLocal(g.screen(), static_cast<uint8_t>(c));
         }
         pos += chunk;
+        if (pos < bytes.size()) noticeEndings(g);
     }
     if (file.more) tellCutShort(g);
 }
