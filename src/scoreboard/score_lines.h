@@ -17,6 +17,10 @@ inline constexpr std::string_view boardLockName = "TARMADE.LCK";
 // game writes; a longer one is damage, not a score.
 inline constexpr TextLimits boardFileLimits{10, 255, 16 * 1024 * 1024};
 
+// The lock file beside the board's real file, so doors that share one board through a
+// link share its lock too.
+std::string boardLockPath();
+
 // Layout of a score line: name (20), bar and two blanks, date (8), "  $", profit (7).
 inline constexpr std::size_t nameWidth = 20, profitColumn = 34, profitWidth = 7, scoreLineWidth = 41;
 

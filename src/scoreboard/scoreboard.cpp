@@ -72,7 +72,7 @@ void recordScore(Game& g) {
     // Held until the file and the bulletins are replaced, so no node's line is lost
     // between its read and its write; a score that stays off the board lets go first,
     // as its message pauses.
-    std::optional<FileLock> lock(std::in_place, boardLockName);
+    std::optional<FileLock> lock(std::in_place, boardLockPath());
     reloadBoard(g);
 
     if (const int k = findPlayer(g, name); k != 0) {
@@ -102,8 +102,7 @@ void recordScore(Game& g) {
 
     line(g, "Recording new score...");
     sortScoreboard(g);
-    replaceFile(boardFileName, boardFileBytes(g.board));
-    writeBulletins(g);
+    writeBoardAndBulletins(g);
 }
 
 }  // namespace tarm
