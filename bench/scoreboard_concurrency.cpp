@@ -68,6 +68,19 @@ void concurrentRounds(int rounds, int nodes) {
 // The three files a record step replaces.
 const char* const recorded[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR"};
 
+// Files in the folder that a finished record step does not leave: whatever a killed
+// node left half done (its temporary files, by whatever name they have).
+int strayFilesIn(const fs::path& dir) {
+    int stray = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const bool expected = name == "TARMADE.LCK" ||
+                              std::find(std::begin(recorded), std::end(recorded), name) != std::end(recorded);
+        if (!expected) ++stray;
+    }
+    return stray;
+}
+
 std::map<std::string, std::string> snapshot() {
     std::map<std::string, std::string> files;
     for (const char* name : recorded) files[name] = readBytes(name);
@@ -100,7 +113,8 @@ void killedRecords(int kills) {
 
     std::mt19937 rng(1991);
     std::uniform_real_distribution<double> moment(0, recordSeconds);
-    int damagedBoards = 0, damagedBulletins = 0, leftOld = 0, leftNew = 0, strayFiles = 0, cutShort = 0;
+    int damagedBoards = 0, damagedBulletins = 0, leftOld = 0, leftNew = 0, strayFiles = 0, strayAfterNext = 0,
+        cutShort = 0, mixed = 0;
     for (int k = 0; k < kills; ++k) {
         TempDir dir;
         restore(oldState);
@@ -113,14 +127,25 @@ void killedRecords(int kills) {
             const bool whole = now.at(name) == oldState.at(name) || now.at(name) == newState.at(name);
             if (!whole) ++(std::string(name) == "TARMADE.DAT" ? damagedBoards : damagedBulletins);
         }
+        // Board and bulletins out of step: some of the three old, some new.
+        int oldOnes = 0, newOnes = 0;
+        for (const char* name : recorded) {
+            if (now.at(name) == oldState.at(name)) ++oldOnes;
+            if (now.at(name) == newState.at(name)) ++newOnes;
+        }
+        if (oldOnes < 3 && newOnes < 3) ++mixed;
         if (now.at("TARMADE.DAT") == oldState.at("TARMADE.DAT")) ++leftOld;
         if (now.at("TARMADE.DAT") == newState.at("TARMADE.DAT")) ++leftNew;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            if (e.path().filename().string().find(".new") != std::string::npos) ++strayFiles;
+        strayFiles += strayFilesIn(dir.path());
+        // The next node's record step clears what a killed one left.
+        nodeSucceeded(startRecordingNode({"NEXT DRIVER", 600}));
+        strayAfterNext += strayFilesIn(dir.path());
     }
     std::printf("(d) %d kills at random moments of a %.1f ms node run (%d before it finished): %d boards damaged "
-                "(goal 0), %d bulletins damaged; board left old %d, new %d; %d unfinished temporary files left\n",
-                kills, 1000 * recordSeconds, cutShort, damagedBoards, damagedBulletins, leftOld, leftNew, strayFiles);
+                "(goal 0), %d bulletins damaged, %d sets out of step; board left old %d, new %d; %d unfinished temporary files left, "
+                "%d after the next node's record step (goal 0)\n",
+                kills, 1000 * recordSeconds, cutShort, damagedBoards, damagedBulletins, mixed, leftOld, leftNew, strayFiles,
+                strayAfterNext);
 }
 
 }  // namespace

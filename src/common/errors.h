@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace tarm {
 
@@ -23,6 +24,9 @@ constexpr int16_t illegalCall = 5, overflow = 6, outOfMemory = 7, deviceTimeout 
 
 // Maps an errno value to the game's error number.
 int16_t errorNumberFor(int errnoValue);
+
+// What an error number means, in a few words ("disk full"), for messages to the player.
+std::string_view errorDescription(int16_t number);
 
 // Throws GameError for errnoValue; `what` goes into the detail text.
 [[noreturn]] void throwErrno(int errnoValue, const std::string& what);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,62 +27,134 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
-
-int openOrThrow(const std::string& path, int flags, mode_t mode = 0644) {
+// Opens without waiting: a FIFO or a device under a game file's name would otherwise
+// hold the open (and later the read) until something appears at its other end. -1 with
+// errno set when it cannot.
+int openNow(const std::string& path, int flags, mode_t mode = 0644) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throwErrno(errno, "open " + path);
     return fd;
 }
 
-void writeAll(int fd, std::string_view bytes, const std::string& what) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(errno, "write " + what);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+FileDescriptor openOrThrow(const std::string& path, int flags, mode_t mode = 0644) {
+    const int fd = openNow(path, flags, mode);
+    if (fd < 0) throwErrno(errno, "open " + path);
+    return FileDescriptor(fd);
 }
 
-std::string readAll(std::string_view name) {
-    std::string path = resolveFileName(name);
-    Fd fd(openOrThrow(path, O_RDONLY));
+bool isPlainFile(int fd) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) throw GameError{err::pathAccess, path + " is a folder"};
-    std::string data;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+[[noreturn]] void refuseOddFile(const std::string& path) {
+    throw GameError{err::pathAccess, path + " is not a plain file"};
+}
+
+FileDescriptor openForReading(std::string_view name, std::string& path) {
+    path = resolveFileName(name);
+    FileDescriptor fd = openOrThrow(path, O_RDONLY);
+    if (!isPlainFile(fd.get())) refuseOddFile(path);
+    return fd;
+}
+
+// Reads the file in slices and hands each to `take` until it returns false or the
+// file ends.
+template <typename Take>
+void readSlices(std::string_view name, Take take) {
+    std::string path;
+    FileDescriptor fd = openForReading(name, path);
     char buf[8192];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             throwErrno(errno, "read " + path);
         }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
+        if (n == 0 || !take(std::string_view(buf, static_cast<std::size_t>(n)))) return;
     }
-    return data;
+}
+
+// Splits text into lines as it arrives, keeping no more than the limits allow.
+class LineCollector {
+public:
+    explicit LineCollector(const TextLimits& limits) : limits_(limits) {}
+
+    // False once nothing more is wanted.
+    bool take(std::string_view bytes) {
+        if (const auto eof = bytes.find('\x1a'); eof != std::string_view::npos) {
+            bytes = bytes.substr(0, eof);
+            ended_ = true;
+        }
+        if (bytes.size() > limits_.maxFileBytes - seen_) {
+            bytes = bytes.substr(0, limits_.maxFileBytes - seen_);
+            out_.more = ended_ = true;
+        }
+        seen_ += bytes.size();
+        while (!bytes.empty() && !full()) {
+            const auto lf = bytes.find('\n');
+            keep(bytes.substr(0, lf));
+            if (lf == std::string_view::npos) break;
+            endLine();
+            bytes.remove_prefix(lf + 1);
+        }
+        if (full() && !bytes.empty()) out_.more = ended_ = true;
+        return !ended_;
+    }
+
+    TextLines finish() {
+        if ((!line_.empty() || lineCut_) && !full()) endLine();
+        return std::move(out_);
+    }
+
+private:
+    bool full() const { return out_.lines.size() >= limits_.maxLines; }
+
+    void keep(std::string_view part) {
+        // One byte over the limit is kept for a CR that may end the line.
+        const std::size_t room = limits_.maxLineBytes + 1 - std::min(line_.size(), limits_.maxLineBytes + 1);
+        if (part.size() > room) lineCut_ = true;
+        line_.append(part.substr(0, room));
+    }
+
+    void endLine() {
+        if (!line_.empty() && line_.back() == '\r' && !lineCut_) line_.pop_back();
+        if (lineCut_ || line_.size() > limits_.maxLineBytes) {
+            line_.resize(limits_.maxLineBytes);
+            out_.cutLines.push_back(out_.lines.size());
+        }
+        out_.lines.push_back(std::move(line_));
+        line_.clear();
+        lineCut_ = false;
+    }
+
+    TextLimits limits_;
+    TextLines out_;
+    std::string line_;
+    bool lineCut_ = false, ended_ = false;
+    std::size_t seen_ = 0;
+};
+
+// The directory part of a path, with its slash ("" for a bare name).
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Makes way for a new temporary file. A regular file of ours there is left from a node
+// that was killed while writing (the lock makes sure no live one is); anything else
+// (a link, a FIFO, someone else's file) was put there by someone else and stays.
+void removeStaleTemp(const std::string& temp) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;
+        throwErrno(errno, "look at " + temp);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        throw GameError{err::pathAccess, temp + " is in the way and is not ours"};
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, "remove " + temp);
 }
 
 }  // namespace
@@ -113,83 +186,125 @@ int16_t testFileExists(std::string_view name) {
     std::string n(name.substr(0, std::min<std::size_t>(79, name.size())));
     if (auto z = n.find('\0'); z != std::string::npos) n.resize(z);
     if (n.empty()) return 0;
-    std::string path = resolveFileName(n);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return 0;
-    struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    ::close(fd);
-    return regular ? -1 : 0;
+    const std::string path = resolveFileName(n);
+    const FileDescriptor fd(openNow(path, O_RDONLY));
+    return fd.isOpen() && isPlainFile(fd.get()) ? -1 : 0;
 }
 
-std::vector<std::string> readTextLines(std::string_view name) {
-    std::string data = readAll(name);
-    if (auto eof = data.find('\x1a'); eof != std::string::npos) data.resize(eof);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t lf = data.find('\n', start);
-        std::size_t end = lf == std::string::npos ? data.size() : lf;
-        std::string line = data.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (lf == std::string::npos) break;
-        start = lf + 1;
-    }
-    return lines;
+TextLines readTextLines(std::string_view name, const TextLimits& limits) {
+    LineCollector lines(limits);
+    readSlices(name, [&](std::string_view slice) { return lines.take(slice); });
+    return lines.finish();
 }
 
-std::string readScreenBytes(std::string_view name) {
-    std::string data = readAll(name);
-    if (auto eof = data.find('\x1a'); eof != std::string::npos) data.resize(eof);
-    return data;
+TextLines textLines(std::string_view bytes, const TextLimits& limits) {
+    LineCollector lines(limits);
+    lines.take(bytes);
+    return lines.finish();
+}
+
+ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes) {
+    ScreenBytes out;
+    readSlices(name, [&](std::string_view slice) {
+        const auto eof = slice.find('\x1a');
+        const std::string_view part = slice.substr(0, eof);
+        const std::size_t room = maxBytes - out.bytes.size();
+        out.bytes.append(part.substr(0, room));
+        if (part.size() > room) out.more = true;
+        return eof == std::string_view::npos && !out.more;
+    });
+    return out;
 }
 
 void appendLine(std::string_view name, std::string_view line) {
-    std::string path = resolveFileName(name);
-    Fd fd(openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND));
+    const std::string path = resolveFileName(name);
+    FileDescriptor fd = openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND);
     std::string bytes(line);
     bytes += "\r\n";
     writeAll(fd.get(), bytes, path);
+    fd.closeChecked(path);
+}
+
+std::string writeTarget(std::string_view name) {
+    std::string path = resolveFileName(name);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(st.st_size) + 256, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) throwErrno(errno, "follow " + path);
+        link.resize(static_cast<std::size_t>(n));
+        path = link.starts_with('/') ? link : directoryOf(path) + link;
+    }
+    throwErrno(ELOOP, "follow " + std::string(name));
+}
+
+ReplacementSet::~ReplacementSet() {
+    for (const Pending& p : pending_) ::unlink(p.temp.c_str());
+}
+
+void ReplacementSet::add(std::string_view name, std::string_view bytes) {
+    // An empty name would make a temporary ".TMP" that no rename can place.
+    if (name.empty()) throwErrno(ENOENT, "replace a file without a name");
+    const std::string target = writeTarget(name);
+    // A later content for the same file wins, as a second write would.
+    for (auto p = pending_.begin(); p != pending_.end();) {
+        if (p->target != target) {
+            ++p;
+            continue;
+        }
+        ::unlink(p->temp.c_str());
+        p = pending_.erase(p);
+    }
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    // A device or FIFO a name points at is never replaced by a file.
+    if (replacing && !S_ISREG(old.st_mode)) refuseOddFile(target);
+    const std::string temp = target + ".TMP";
+    removeStaleTemp(temp);
+    FileDescriptor fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    pending_.push_back({temp, target});
+    if (replacing) {
+        // Only root can give a file away; anyone else keeps it as their own.
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) throwErrno(errno, "permissions of " + temp);
+        (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
+    }
+    writeAll(fd.get(), bytes, temp);
+    if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
+    fd.closeChecked(temp);
+}
+
+void ReplacementSet::commit() {
+    while (!pending_.empty()) {
+        const Pending& p = pending_.front();
+        if (::rename(p.temp.c_str(), p.target.c_str()) != 0) throwErrno(errno, "rename " + p.target);
+        pending_.erase(pending_.begin());
+    }
 }
 
 void replaceFile(std::string_view name, std::string_view bytes) {
-    std::string path = resolveFileName(name);
-    std::string temp = path + ".TMP";
-    {
-        Fd fd(openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC));
-        try {
-            writeAll(fd.get(), bytes, temp);
-            if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
-        } catch (...) {
-            ::unlink(temp.c_str());
-            throw;
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(temp.c_str());
-        throwErrno(e, "rename " + path);
-    }
+    ReplacementSet files;
+    files.add(name, bytes);
+    files.commit();
 }
 
 FileLock::FileLock(std::string_view lockName) {
-    std::string path = resolveFileName(lockName);
-    fd_ = openOrThrow(path, O_RDWR | O_CREAT);
-    while (::flock(fd_, LOCK_EX) != 0) {
+    const std::string path = resolveFileName(lockName);
+    int fd = openNow(path, O_RDWR | O_CREAT | O_NOFOLLOW);
+    // flock needs no write access: a lock file that exists in a folder we may not write
+    // still serves, and the write that follows reports the folder.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = openNow(path, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) throwErrno(errno, "open " + path);
+    fd_ = FileDescriptor(fd);
+    if (!isPlainFile(fd_.get())) refuseOddFile(path);
+    while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        int e = errno;
-        ::close(fd_);
-        fd_ = -1;
-        throwErrno(e, "lock " + path);
+        throwErrno(errno, "lock " + path);
     }
 }
 
 FileLock::~FileLock() {
-    if (fd_ >= 0) {
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-    }
+    if (fd_.isOpen()) ::flock(fd_.get(), LOCK_UN);
 }
 
 }  // namespace tarm

@@ -4,31 +4,83 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_descriptor.h"
+
 namespace tarm {
 
 // File names are DOS names in the working directory; when a name does not exist
-// exactly, the lookup ignores case. Every failure raises GameError.
+// exactly, the lookup ignores case. Every failure raises GameError. Only plain files
+// are read: a FIFO, a device or a folder under a game file's name is refused without
+// waiting on it.
 
 // The name as it exists on disk (case ignored), or the name unchanged when absent.
 std::string resolveFileName(std::string_view name);
 
-// -1 when a file of that name can be opened for reading, 0 otherwise (an empty name
-// included). Never creates or changes a file; raises nothing.
+// -1 when a plain file of that name can be opened for reading, 0 otherwise (an empty
+// name included). Never creates or changes a file; raises nothing.
 int16_t testFileExists(std::string_view name);
 
-// A text file's lines (CR LF or LF line ends; a byte 26 ends the file).
-std::vector<std::string> readTextLines(std::string_view name);
+// How much of a text file a reader takes: nothing past them is kept in memory.
+struct TextLimits {
+    std::size_t maxLines;
+    std::size_t maxLineBytes;
+    std::size_t maxFileBytes;  // reading stops here, whatever the lines
+};
 
-// A file's bytes up to a byte 26.
-std::string readScreenBytes(std::string_view name);
+// The first lines of a text file. A line longer than its limit is cut there and its
+// index listed in cutLines; `more` tells that the file goes on past the last line or
+// byte taken.
+struct TextLines {
+    std::vector<std::string> lines;
+    std::vector<std::size_t> cutLines;
+    bool more = false;
+    bool overLimits() const { return more || !cutLines.empty(); }
+};
+
+// A text file's lines (CR LF or LF line ends; a byte 26 ends the file), bounded.
+TextLines readTextLines(std::string_view name, const TextLimits& limits);
+
+// The same reading rule for text already in memory.
+TextLines textLines(std::string_view bytes, const TextLimits& limits);
+
+// A file's bytes up to a byte 26, at most maxBytes of them.
+struct ScreenBytes {
+    std::string bytes;
+    bool more = false;  // the file holds more than maxBytes
+};
+ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes);
 
 // Appends one line and CR LF, creating the file when needed.
 void appendLine(std::string_view name, std::string_view line);
 
-// Replaces a file whole: writes a new file beside it, flushes it, renames it into place.
-// A hang-up or kill at any moment leaves either the old or the new file. The new file
-// has one fixed name (name + ".TMP"), so a killed writer leaves at most one behind and
-// the next write reuses it: hold the file's lock while replacing.
+// The file a write to name replaces: the name on disk with its symbolic links followed,
+// so a board shared through a link stays shared.
+std::string writeTarget(std::string_view name);
+
+// New contents for files that change together or not at all. add() writes and flushes
+// each new file beside the file it replaces (the file's name + ".TMP", created
+// exclusively, never through a link; a stale one of ours is removed first) and keeps the
+// old file's permissions; commit() renames them all into place, in the order added. New
+// files not committed (a failure, an ending) are removed when the set goes. A hang-up or
+// kill at any moment leaves every file either old or new: hold the files' lock.
+class ReplacementSet {
+public:
+    ReplacementSet() = default;
+    ~ReplacementSet();
+    ReplacementSet(const ReplacementSet&) = delete;
+    ReplacementSet& operator=(const ReplacementSet&) = delete;
+
+    void add(std::string_view name, std::string_view bytes);
+    void commit();
+
+private:
+    struct Pending {
+        std::string temp, target;
+    };
+    std::vector<Pending> pending_;
+};
+
+// Replaces one file whole: a set of one.
 void replaceFile(std::string_view name, std::string_view bytes);
 
 // An exclusive lock held on a lock file for the life of the object (flock, so closing
@@ -41,7 +93,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 }  // namespace tarm

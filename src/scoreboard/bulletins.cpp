@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/places.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr std::string_view plainBulletinName = "SCORBORD.ASC", colourBulletinName = "SCORBORD.SCR";
 
-void writePlainBulletin(Game& g, const std::string& path, const std::string& picture) {
-    g.door.fileName = path;
-    localPrintLine(g, "Writing Mono file " + path);
-    replaceFile(path, picture);
-}
-
 // A place of the colour screen from one whole line of the board file. A name may hold
 // commas or quotes, so the line is never split into items.
 ColourEntry colourEntry(const std::string& boardLine) {
@@ -30,33 +25,68 @@ ColourEntry colourEntry(const std::string& boardLine) {
     return {fitWidth(boardLine, nameWidth), rest};
 }
 
-}  // namespace
+ColourEntries colourEntries(const std::vector<std::string>& boardLines) {
+    ColourEntries places;
+    places.fill({std::string(nameWidth, ' '), std::string(nameWidth, ' ')});
+    const std::size_t count = std::min(boardLines.size(), places.size());
+    for (std::size_t k = 0; k < count; ++k) places[k] = colourEntry(boardLines[k]);
+    return places;
+}
 
-void writeBulletins(Game& g) {
-    {
-        ErrorPlace here{g, place::plainBulletins};
-        const std::string picture = plainBulletin(g.board);
-        writePlainBulletin(g, std::string(plainBulletinName), picture);
-        if (g.door.extraMonoBulletin) writePlainBulletin(g, g.door.extraMonoPath, picture);
+void addPlainBulletins(Game& g, ReplacementSet& files) {
+    ErrorPlace here{g, place::plainBulletins};
+    const std::string picture = plainBulletin(g.board);
+    std::vector<std::string> paths{std::string(plainBulletinName)};
+    if (g.door.extraMonoBulletin) paths.push_back(g.door.extraMonoPath);
+    for (const std::string& path : paths) {
+        g.door.fileName = path;
+        localPrintLine(g, "Writing Mono file " + path);
+        files.add(path, picture);
     }
+}
+
+void addColourBulletins(Game& g, ReplacementSet& files, const std::vector<std::string>& boardLines) {
     ErrorPlace here{g, place::colourBulletins};
+    const std::string screen = colourBulletin(colourEntries(boardLines));
     std::vector<std::string> paths{std::string(colourBulletinName)};
     if (g.door.extraColourBulletin) paths.push_back(g.door.extraColourPath);
     for (const std::string& path : paths) {
         g.door.fileName = path;
         localPrintLine(g, "Writing Color Bulletin " + path);
-        writeColourBulletin(g, path);
+        files.add(path, screen);
     }
 }
 
-void writeColourBulletin(Game& g, const std::string& path) {
-    ErrorPlace here{g, place::colourBulletins};
-    ColourEntries places;
-    places.fill({std::string(nameWidth, ' '), std::string(nameWidth, ' ')});
-    const std::vector<std::string> lines = readTextLines(boardFileName);
-    const std::size_t count = std::min(lines.size(), places.size());
-    for (std::size_t k = 0; k < count; ++k) places[k] = colourEntry(lines[k]);
-    replaceFile(path, colourBulletin(places));
+}  // namespace
+
+void writeBulletins(Game& g) {
+    ReplacementSet files;
+    addPlainBulletins(g, files);
+    std::vector<std::string> boardLines;
+    {
+        ErrorPlace here{g, place::colourBulletins};
+        g.door.fileName = std::string(colourBulletinName);
+        boardLines = readTextLines(boardFileName, boardFileLimits).lines;
+    }
+    addColourBulletins(g, files, boardLines);
+    files.commit();
+}
+
+void writeBoardAndBulletins(Game& g) {
+    try {
+        ReplacementSet files;
+        const std::string board = boardFileBytes(g.board);
+        g.door.fileName = std::string(boardFileName);
+        files.add(boardFileName, board);
+        addPlainBulletins(g, files);
+        // The colour screens show the board as its file will read back.
+        addColourBulletins(g, files, textLines(board, boardFileLimits).lines);
+        files.commit();
+    } catch (const GameError& e) {
+        // The new files are gone by now, which may be what lets the error log be written.
+        line(g, "Could not save the scoreboard: " + std::string(errorDescription(e.number)));
+        throw;
+    }
 }
 
 }  // namespace tarm

@@ -1,16 +1,17 @@
 #pragma once
-#include <string>
-
 #include "common/game.h"
 
 namespace tarm {
 
 // Writes the plain pictures (SCORBORD.ASC and the configured copy) from scoreLines and
-// the colour screens (SCORBORD.SCR and its copy) from TARMADE.DAT. The record step calls
-// it with the board lock held; each file is replaced whole.
+// the colour screens (SCORBORD.SCR and its copy) from TARMADE.DAT as it stands. All are
+// written before any is renamed into place, so they change together or not at all.
 void writeBulletins(Game& g);
 
-// Writes one colour screen at path from the lines of TARMADE.DAT.
-void writeColourBulletin(Game& g, const std::string& path);
+// The record step's save: the board file from scoreLines and every bulletin drawn from
+// it, all written before any is renamed into place, so a full disk or a folder we may
+// not write leaves the old board and bulletins whole. A failure is told to the player
+// and on the local screen, then goes on to the error trap. Hold the board lock.
+void writeBoardAndBulletins(Game& g);
 
 }  // namespace tarm

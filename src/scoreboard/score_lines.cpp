@@ -9,6 +9,12 @@
 
 namespace tarm {
 
+std::string boardLockPath() {
+    const std::string board = writeTarget(boardFileName);
+    const auto slash = board.rfind('/');
+    return slash == std::string::npos ? std::string(boardLockName) : board.substr(0, slash + 1) + std::string(boardLockName);
+}
+
 std::string emptySlot() { return std::string(nameWidth, ' ') + '\xba' + std::string(nameWidth, ' '); }
 
 bool isEmptySlot(std::string_view slot) { return slot.empty() || slot[0] == ' '; }
@@ -49,11 +55,15 @@ std::string scoreLine(std::string_view name, std::string_view date, std::string_
     return fitWidth(name, nameWidth) + std::string(scoreBar) + std::string(date) + "  $" + std::string(profit);
 }
 
-void readBoardFile(ScoreboardState& board) {
-    const std::vector<std::string> lines = readTextLines(boardFileName);
-    const std::size_t count = std::min<std::size_t>(lines.size(), ScoreboardState::boardSlots);
-    for (std::size_t k = 1; k <= count; ++k)
-        board.scoreLines[k] = isEmptySlot(lines[k - 1]) ? emptySlot() : lines[k - 1];
+std::vector<int> readBoardFile(ScoreboardState& board) {
+    const TextLines file = readTextLines(boardFileName, boardFileLimits);
+    std::vector<int> tooLong;
+    for (std::size_t k = 1; k <= file.lines.size(); ++k) {
+        const bool cut = std::find(file.cutLines.begin(), file.cutLines.end(), k - 1) != file.cutLines.end();
+        if (cut) tooLong.push_back(static_cast<int>(k));
+        board.scoreLines[k] = cut || isEmptySlot(file.lines[k - 1]) ? emptySlot() : file.lines[k - 1];
+    }
+    return tooLong;
 }
 
 std::string boardFileBytes(const ScoreboardState& board) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/files.h"
 #include "scoreboard/scoreboard_state.h"
 
 namespace tarm {
@@ -10,6 +12,14 @@ namespace tarm {
 // one node at a time.
 inline constexpr std::string_view boardFileName = "TARMADE.DAT";
 inline constexpr std::string_view boardLockName = "TARMADE.LCK";
+
+// What of the board file is read: its first ten lines, each far wider than any line the
+// game writes; a longer one is damage, not a score.
+inline constexpr TextLimits boardFileLimits{10, 255, 16 * 1024 * 1024};
+
+// The lock file beside the board's real file, so doors that share one board through a
+// link share its lock too.
+std::string boardLockPath();
 
 // Layout of a score line: name (20), bar and two blanks, date (8), "  $", profit (7).
 inline constexpr std::size_t nameWidth = 20, profitColumn = 34, profitWidth = 7, scoreLineWidth = 41;
@@ -31,8 +41,9 @@ std::string profitText(float profit);
 std::string scoreLine(std::string_view name, std::string_view date, std::string_view profit);
 
 // Fills slots 1 to 10 from the board file's first ten lines, a line that begins with a
-// blank (or is empty) leaving its slot empty. The file must exist.
-void readBoardFile(ScoreboardState& board);
+// blank (or is empty) leaving its slot empty. The file must exist. Returns the numbers
+// (from 1) of the lines too long to be a score line, whose slots stay empty as well.
+std::vector<int> readBoardFile(ScoreboardState& board);
 
 // The file's bytes for slots 1 to 10: every slot that is not empty, in order.
 std::string boardFileBytes(const ScoreboardState& board);

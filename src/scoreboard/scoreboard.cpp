@@ -42,10 +42,12 @@ void loadScoreboard(Game& g) {
     for (std::string& s : g.board.scoreLines) s = emptySlot();
     g.door.fileName = std::string(boardFileName);
     fileCheck(g);
-    if (g.door.fileMissing)
+    if (g.door.fileMissing) {
         localPrintLine(g, "File " + g.door.fileName + " not found!");
-    else
-        readBoardFile(g.board);
+    } else {
+        for (const int k : readBoardFile(g.board))
+            localPrintLine(g, g.door.fileName + " line " + std::to_string(k) + " is too long for a score; left off the board");
+    }
     g.board.scoreCount = ScoreboardState::candidateSlot;
     g.board.scoreDate = shortDate(g.clock().dateText());
     g.door.playerName = fitWidth(g.door.playerName, nameWidth);
@@ -70,7 +72,7 @@ void recordScore(Game& g) {
     // Held until the file and the bulletins are replaced, so no node's line is lost
     // between its read and its write; a score that stays off the board lets go first,
     // as its message pauses.
-    std::optional<FileLock> lock(std::in_place, boardLockName);
+    std::optional<FileLock> lock(std::in_place, boardLockPath());
     reloadBoard(g);
 
     if (const int k = findPlayer(g, name); k != 0) {
@@ -100,8 +102,7 @@ void recordScore(Game& g) {
 
     line(g, "Recording new score...");
     sortScoreboard(g);
-    replaceFile(boardFileName, boardFileBytes(g.board));
-    writeBulletins(g);
+    writeBoardAndBulletins(g);
 }
 
 }  // namespace tarm

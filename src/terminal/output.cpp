@@ -26,6 +26,20 @@ const ColourEntry colourTable[] = {
 constexpr std::size_t screenReserve = 128;
 constexpr std::size_t screenBatch = 512;
 
+// A picture is a screen or a few: a file past these is shown cut short, never read whole.
+constexpr std::size_t screenFileBytes = 64 * 1024;
+constexpr TextLimits pictureText{100, 255, 64 * 1024};
+constexpr std::size_t linesBetweenLooks = 16;
+
+// A long display looks for the endings as every wait does: a hang-up or an ending
+// signal stops it at once, not after the last byte.
+void noticeEndings(Game& g) {
+    checkCarrier(g);
+    g.platform.idle(0);
+}
+
+void tellCutShort(Game& g) { localPrintLine(g, g.door.fileName + " is over its size limit and was shown cut short"); }
+
 }  // namespace
 
 void sendToCaller(Game& g, std::string_view bytes) {
@@ -132,10 +146,13 @@ void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyTex
 
 void typeFile(Game& g) {
     ErrorPlace here{g, place::output};
-    for (std::string& l : readTextLines(g.door.fileName)) {
-        g.term.lineText = std::move(l);
+    TextLines file = readTextLines(g.door.fileName, pictureText);
+    for (std::size_t k = 0; k < file.lines.size(); ++k) {
+        if (k > 0 && k % linesBetweenLooks == 0) noticeEndings(g);
+        g.term.lineText = std::move(file.lines[k]);
         sendLine(g);
     }
+    if (file.overLimits()) tellCutShort(g);
 }
 
 void showFile(Game& g) {
@@ -146,7 +163,8 @@ void showFile(Game& g) {
 void showScreenFile(Game& g) {
     ErrorPlace here{g, place::output};
     checkCarrier(g);
-    const std::string bytes = readScreenBytes(g.door.fileName);
+    const ScreenBytes file = readScreenBytes(g.door.fileName, screenFileBytes);
+    const std::string_view bytes = file.bytes;
     AnsiRenderer renderer;
     std::size_t pos = 0, lastRoom = 0;
     while (pos < bytes.size()) {
@@ -162,13 +180,15 @@ void showScreenFile(Game& g) {
                     chunk = std::min(chunk, room - screenReserve);
                     break;
                 }
-                if (!ch->carrier()) return;
+                checkCarrier(g);
                 lastRoom = room;
                 g.clock().sleep(0.02);
             }
-            ch->write(std::string_view(bytes).substr(pos, chunk));
+            ch->write(bytes.substr(pos, chunk));
+        } else {
+            chunk = std::min(chunk, screenBatch);
         }
-        std::string_view part = std::string_view(bytes).substr(pos, chunk);
+        const std::string_view part = bytes.substr(pos, chunk);
         if (g.term.ansiLocal) {
             for (char c : part)
                 if (c == '\n') ++g.term.localRow;
@@ -177,7 +197,9 @@ void showScreenFile(Game& g) {
             for (char c : part) renderer.renderAnsiLocal(g.screen(), static_cast<uint8_t>(c));
         }
         pos += chunk;
+        if (pos < bytes.size()) noticeEndings(g);
     }
+    if (file.more) tellCutShort(g);
 }
 
 }  // namespace tarm

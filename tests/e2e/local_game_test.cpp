@@ -1,5 +1,6 @@
 // The real program on a pseudo-terminal, played from the local keyboard.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -196,6 +197,21 @@ TEST_F(LocalGame, CtrlCAtTheLocalKeyboardEndsTheGame) {
     EXPECT_TRUE(s.waitForText("Game Terminated...")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
     expectTerminalRestored();
+}
+
+// FIFOs where the board and the title picture should be: the game takes both for
+// missing files instead of waiting on them for ever.
+TEST_F(LocalGame, FifosWhereDataFilesShouldBeCountAsMissing) {
+    for (const char* name : {"TARMADE.DAT", "TARMADE.SCR"}) {
+        std::filesystem::remove(dir.path() / name);
+        ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0644), 0) << name;
+    }
+    PtySession& s = atTitleMenu("/LOCAL/C", "ROAD HOG");
+    s.send("q");
+    ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
+    s.send(" ");
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "TARMADE.DAT"));
 }
 
 TEST_F(LocalGame, ClosedTerminalEndsTheGame) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "scoreboard/board_fixture.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/scoreboard.h"
@@ -111,9 +113,10 @@ TEST(Bulletins, ExtraCopiesAreWrittenWhenConfigured) {
 }
 
 // A file that cannot be found in the bulletin stretches is logged with "Bad Path\Filespec"
-// and ends the program. Since the record step writes the board and reads it back under
-// its lock, a missing board at read-back is only met when the bulletins are written
-// without a board (the first case); a bad bulletin path meets it in every record step.
+// and ends the program. The board and the bulletins change together or not at all, so
+// nothing of the failed step is left: no new file and no temporary one. Since the record
+// step builds the colour screens from the board it writes, a missing board at read-back
+// is only met when the bulletins are written without a board (the first case).
 TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
     struct Case {
         const char* what;
@@ -122,16 +125,13 @@ TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
         const char* colourPath;
         const char* logEnd;
         const char* shown;
-        std::vector<const char*> written;
     };
     const Case cases[] = {
         {"board missing at read-back", false, nullptr, nullptr, "Error# 53 in line 747 Bad Path\\Filespec",
-         "SCORBORD.SCR not found", {"SCORBORD.ASC"}},
-        {"empty extra plain path", true, "", nullptr, "Error# 53 in line 746 Bad Path\\Filespec", " not found",
-         {"TARMADE.DAT", "SCORBORD.ASC"}},
+         "SCORBORD.SCR not found"},
+        {"empty extra plain path", true, "", nullptr, "Error# 53 in line 746 Bad Path\\Filespec", " not found"},
         {"extra colour path in a missing folder", true, nullptr, "NOSUCH/TOPTEN.SCR",
-         "Error# 53 in line 747 Bad Path\\Filespec", "NOSUCH/TOPTEN.SCR not found",
-         {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR"}},
+         "Error# 53 in line 747 Bad Path\\Filespec", "NOSUCH/TOPTEN.SCR not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,8 +154,11 @@ TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
         ASSERT_NE(tail, std::string::npos) << log[0];
         EXPECT_EQ(log[0].substr(tail + std::string(c.logEnd).size(), 2), ": ") << log[0];
         EXPECT_TRUE(contains(h.screenText(), c.shown)) << h.screenText();
-        for (const char* name : c.written) EXPECT_TRUE(h.exists(name)) << name;
-        EXPECT_EQ(h.exists("SCORBORD.SCR"), c.written.size() == 3);
+        EXPECT_EQ(contains(h.screenText(), "Could not save the scoreboard: file not found"), c.board) << h.screenText();
+        std::set<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(h.dir.path())) left.insert(e.path().filename().string());
+        left.erase("TARMADE.LCK");
+        EXPECT_EQ(left, std::set<std::string>{"TARMADE.ERR"});
     }
 }
 

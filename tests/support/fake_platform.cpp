@@ -1,6 +1,7 @@
 #include "support/fake_platform.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -74,6 +75,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw ProgramEnd{128 + SIGTERM};
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;
     bool anything = false;
@@ -85,8 +87,9 @@ void FakePlatform::idle(double maxSeconds) {
     if (!anything && maxSeconds > 3600)
         throw std::runtime_error("test script ran out during a wait without a deadline");
     if (step < 0) step = 0;
-    // Waits without a deadline pass the time in small slices, as the real one does.
-    if (step == 0 && !anything) step = 0.05;
+    // Waits without a deadline pass the time in small slices, as the real one does; a
+    // look without waiting (maxSeconds 0) passes none.
+    if (step == 0 && !anything && maxSeconds > 0) step = 0.05;
     clock_.now += step;
     virtualSpent_ += step;
     if (virtualSpent_ > maxVirtualSeconds) throw std::runtime_error("runaway wait: virtual time limit passed");

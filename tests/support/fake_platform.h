@@ -121,6 +121,9 @@ public:
     bool refuseOpen = false;
     LineRequest lastRequest;
     long idleCalls = 0;
+    // An ending signal pending from this idle call on (counted from 1): the call ends
+    // the program as the real one does. 0: none.
+    long endSignalAtIdleCall = 0;
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 
 private:

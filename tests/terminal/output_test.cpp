@@ -132,7 +132,7 @@ TEST(Output, ScreenFilesGoUnchangedInFewWritesAndRenderLocally) {
     EXPECT_EQ(h.g().screen().cell(1, 1).fg, 14);
 }
 
-TEST(Output, ScreenFileIsAbandonedWhenTheCarrierGoesWhileTheLineIsFull) {
+TEST(Output, ScreenFileEndsTheGameWhenTheCarrierGoesWhileTheLineIsFull) {
     Harness h;
     h.connectCaller();
     h.writeFile("PIC.SCR", "abc");
@@ -140,9 +140,75 @@ TEST(Output, ScreenFileIsAbandonedWhenTheCarrierGoesWhileTheLineIsFull) {
     test::FakeChannel& ch = h.platform.fakeChannel();
     ch.room = 100;               // never more than 128 free: the bytes wait
     ch.carrierDropsAfter = 3;    // the first look (checkCarrier) sees it, a later one not
-    showScreenFile(h.g());
+    EXPECT_EQ(h.run([](Game& g) { showScreenFile(g); }), 0);
     EXPECT_EQ(h.callerText(), "");
     EXPECT_EQ(h.screenRow(1), "");
+    EXPECT_TRUE(contains(h.screenText(), "...Lost Carrier on")) << h.screenText();
+}
+
+// A long picture looks for the endings while it is drawn, as every wait does: a hang-up
+// or an ending signal stops it part way, with or without a caller.
+TEST(Output, LongScreenFileNoticesEndingsWhileItIsDrawn) {
+    const struct {
+        const char* what;
+        bool caller;
+        int carrierLooks;     // the carrier goes at that look (0: it stays)
+        long signalAtIdle;    // an ending signal is pending from that idle call (0: none)
+        int status;
+    } cases[] = {
+        {"ending signal, caller on the line", true, 0, 1, 128 + 15},
+        {"ending signal, local play", false, 0, 1, 128 + 15},
+        {"carrier lost", true, 3, 0, 0},
+    };
+    std::string art;
+    while (art.size() < 60000) art += "\x1b[0;1;33mTarmacade \xdb\xdb\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        if (c.caller) h.connectCaller();
+        h.platform.fakeChannel().room = 4096;
+        h.platform.fakeChannel().carrierDropsAfter = c.carrierLooks;
+        h.platform.endSignalAtIdleCall = c.signalAtIdle;
+        h.writeFile("BIG.SCR", art);
+        h.g().door.fileName = "BIG.SCR";
+        EXPECT_EQ(h.run([](Game& g) { showScreenFile(g); }), c.status);
+        EXPECT_LT(h.callerText().size(), art.size() / 4);
+        if (c.carrierLooks) {
+            EXPECT_TRUE(contains(h.screenText(), "...Lost Carrier on")) << h.screenText();
+        }
+    }
+}
+
+// A picture is a screen or a few: a bigger file (or an endless line) is shown cut short
+// and the sysop is told; nothing past the limit is read into memory.
+TEST(Output, OversizedPicturesAreShownCutShort) {
+    const std::string longLine(10'000'000, 'L');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t sent;  // bytes the caller gets
+        bool told;
+    } cases[] = {
+        {"BIG.SCR", std::string(200'000, 'x'), 64 * 1024, true},
+        {"FIT.SCR", std::string(60'000, 'x'), 60'000, false},
+        {"LONG.ASC", [] { std::string b; for (int k = 0; k < 300; ++k) b += "a line\r\n"; return b; }(), 100 * 8, true},
+        {"WIDE.ASC", "top\r\n" + std::string(1000, 'W') + "\r\nbottom\r\n", 5 + 257 + 8, true},
+        {"HUGE.ASC", "top\r\n" + longLine + "\r\nbottom\r\n", 5 + 257, true},  // reading stops within it
+        {"FIT.ASC", "one\r\ntwo\r\n", 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.connectCaller();
+        h.platform.fakeChannel().room = 1 << 20;
+        h.writeFile(c.name, c.bytes);
+        h.g().door.fileName = c.name;
+        const bool screen = std::string(c.name).ends_with(".SCR");
+        EXPECT_EQ(h.run([screen](Game& g) { screen ? showScreenFile(g) : typeFile(g); }), -2);
+        EXPECT_EQ(h.callerText().size(), c.sent);
+        EXPECT_EQ(contains(h.screenText(), std::string(c.name) + " is over its size limit and was shown cut short"), c.told)
+            << h.screenText();
+    }
 }
 
 TEST(Output, MoneyTextThroughTheBuffer) {
