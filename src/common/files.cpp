@@ -185,6 +185,19 @@ FileLock::FileLock(std::string_view lockName) {
     }
 }
 
+std::optional<FileLock> FileLock::tryLock(std::string_view lockName) {
+    std::string path = resolveFileName(lockName);
+    Fd fd(openOrThrow(path, O_RDWR | O_CREAT));
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return std::nullopt;
+        throwErrno(errno, "lock " + path);
+    }
+    return FileLock(Held{fd.release()});
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
 FileLock::~FileLock() {
     if (fd_ >= 0) {
         ::flock(fd_, LOCK_UN);
