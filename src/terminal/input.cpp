@@ -241,6 +241,17 @@ void inputLine(Game& g) {
     });
 }
 
+void idleWatchingEndings(Game& g, double seconds) {
+    for (std::string key; !(key = g.platform.console().readKey()).empty();)
+        if (key == "\x1b") endFromLocalEscape(g);
+    if (g.term.remoteMode) {
+        checkCarrier(g);
+        // Read, or a waiting byte would end every idle at once.
+        for (CallerChannel* ch = g.caller(); ch && ch->charWaiting();) ch->readChar();
+    }
+    g.platform.idle(seconds);
+}
+
 void checkCarrier(Game& g) {
     if (!g.term.remoteMode) return;
     testCarrier(g);

@@ -8,6 +8,10 @@ void waitForKey(Game& g);  // "Press key to continue...", 20 seconds
 void getKey(Game& g);      // 90 seconds, term.keyText upper-cased
 void askYesNo(Game& g);    // 60 seconds, term.yesAnswer
 void inputLine(Game& g);   // term.inputText, term.keyText
+// Waits up to `seconds` for something outside the game (another node's lock) as a key
+// wait would: the carrier, the sysop's ESC and the signals end the game; keys typed
+// meanwhile are dropped.
+void idleWatchingEndings(Game& g, double seconds);
 void checkCarrier(Game& g);
 void testCarrier(Game& g);
 

@@ -61,6 +61,7 @@ char FakeChannel::readChar() {
 }
 
 void FakeChannel::write(std::string_view bytes) {
+    if (onWrite) onWrite(bytes);
     sent.append(bytes);
     writeSizes.push_back(bytes.size());
 }
@@ -74,6 +75,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
+    if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;
     bool anything = false;

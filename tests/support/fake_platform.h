@@ -1,7 +1,9 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -82,6 +84,7 @@ public:
     bool closed = false;
     int failReadsWith = 0;  // error number raised by the next charWaiting calls
     int failReadCount = 0;
+    std::function<void(std::string_view)> onWrite;  // sees each write as it is made
 };
 
 class FakeLogSink : public LogSink {
@@ -117,6 +120,7 @@ public:
     bool refuseOpen = false;
     LineRequest lastRequest;
     long idleCalls = 0;
+    std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 
 private:
