@@ -53,7 +53,13 @@ void script(Harness& h, const Input& in) {
     }
 }
 
-int statusOf(int programStatus) { return programStatus == 1 ? trapped : ok; }
+// A trapped end is the game's own (a file it needs, say); an exception it does not
+// expect (the test platform's runaway-wait guard among them) reaches the trap as
+// error 5, and is a fault.
+int outcomeOf(Harness& h, int programStatus) {
+    if (programStatus != 1) return ok;
+    return contains(h.readFile(h.g().door.errorLogName), "Error# 5 ") ? unexpected : trapped;
+}
 
 bool hasControl(const std::string& s) {
     for (char c : s)
@@ -73,7 +79,7 @@ Kind terminalPrompt(const char* name, void (*prompt)(Game&), bool lineEditor = f
                 script(h, in);
                 const int status = h.run(prompt);
                 if (lineEditor && hasControl(h.g().term.inputText)) return int(controlKept);
-                return statusOf(status);
+                return outcomeOf(h, status);
             }};
 }
 
@@ -89,35 +95,35 @@ std::vector<Kind> kinds() {
              h.keys("\r", 1);  // the prompt has no time-out
              std::string typed;
              const int status = h.run([&](Game& g) { typed = readLocalLine(g, 20); });
-             return hasControl(typed) ? int(controlKept) : statusOf(status);
+             return hasControl(typed) ? int(controlKept) : outcomeOf(h, status);
          }},
         {"sysop chat", [](const Input& in) {
              TripUnderWay h;
              script(h, in);
              h.key(f9(), 1);  // the chat ends only by the sysop's key
-             return statusOf(h.run(sysopChat));
+             return outcomeOf(h, h.run(sysopChat));
          }},
         {"title menu", [](const Input& in) {
              TripUnderWay h;
              h.copyAllData();
              script(h, in);
-             return statusOf(h.run(titleMenu));
+             return outcomeOf(h, h.run(titleMenu));
          }},
         {"trip preparation", [](const Input& in) {
              TripScript t;
              script(t.h, in);
-             return statusOf(t.run(prepareTrip));
+             return outcomeOf(t.h, t.run(prepareTrip));
          }},
         {"truck stop menu", [](const Input& in) {
              TripUnderWay h;
              h.writeFile("TRUKSTOP.ASC", "  == TRUCK STOP ==\r\n");
              script(h, in);
-             return statusOf(h.run(visitTruckStop));
+             return outcomeOf(h, h.run(visitTruckStop));
          }},
         {"lounge", [](const Input& in) {
              TripUnderWay h;
              script(h, in);
-             return statusOf(h.run(visitLounge));
+             return outcomeOf(h, h.run(visitLounge));
          }},
         {"key decoder", [](const Input& in) {
              posix::KeyDecoder d;
