@@ -221,6 +221,7 @@ Cell measure(const Wait& w, const Hangup& h) {
     w.prepare(dir);
     PtySession s(TARMADE_BINARY, w.args, dir.path(), 30, 100, h.controlling);
     c.reached = w.reach(s);
+    if (!c.reached) std::fprintf(stderr, "\n[%s not reached; the screen:]\n%s\n", w.name, s.screen().text().c_str());
     if (c.reached) {
         if (h.frozenReader) {
             // Nobody reads any more; redraws fill the terminal until the program's writes stall.
