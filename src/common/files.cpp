@@ -288,20 +288,42 @@ void replaceFile(std::string_view name, std::string_view bytes) {
     files.commit();
 }
 
-FileLock::FileLock(std::string_view lockName) {
-    const std::string path = resolveFileName(lockName);
+namespace {
+
+FileDescriptor openLockFile(const std::string& path) {
     int fd = openNow(path, O_RDWR | O_CREAT | O_NOFOLLOW);
     // flock needs no write access: a lock file that exists in a folder we may not write
     // still serves, and the write that follows reports the folder.
     if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = openNow(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0) throwErrno(errno, "open " + path);
-    fd_ = FileDescriptor(fd);
-    if (!isPlainFile(fd_.get())) refuseOddFile(path);
+    FileDescriptor owned(fd);
+    if (!isPlainFile(owned.get())) refuseOddFile(path);
+    return owned;
+}
+
+}  // namespace
+
+FileLock::FileLock(std::string_view lockName) {
+    const std::string path = resolveFileName(lockName);
+    fd_ = openLockFile(path);
     while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         throwErrno(errno, "lock " + path);
     }
 }
+
+std::optional<FileLock> FileLock::tryLock(std::string_view lockName) {
+    const std::string path = resolveFileName(lockName);
+    FileDescriptor fd = openLockFile(path);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return std::nullopt;
+        throwErrno(errno, "lock " + path);
+    }
+    return FileLock(std::move(fd));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept = default;
 
 FileLock::~FileLock() {
     if (fd_.isOpen()) ::flock(fd_.get(), LOCK_UN);

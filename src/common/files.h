@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +89,17 @@ void replaceFile(std::string_view name, std::string_view bytes);
 class FileLock {
 public:
     explicit FileLock(std::string_view lockName);
+    // The lock when nobody holds it, otherwise nothing, without waiting: a holder that
+    // is stuck or stopped must not hold this process too.
+    static std::optional<FileLock> tryLock(std::string_view lockName);
     ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
 private:
+    explicit FileLock(FileDescriptor held) : fd_(std::move(held)) {}
     FileDescriptor fd_;
 };
 

@@ -73,20 +73,14 @@ void writeBulletins(Game& g) {
 }
 
 void writeBoardAndBulletins(Game& g) {
-    try {
-        ReplacementSet files;
-        const std::string board = boardFileBytes(g.board);
-        g.door.fileName = std::string(boardFileName);
-        files.add(boardFileName, board);
-        addPlainBulletins(g, files);
-        // The colour screens show the board as its file will read back.
-        addColourBulletins(g, files, textLines(board, boardFileLimits).lines);
-        files.commit();
-    } catch (const GameError& e) {
-        // The new files are gone by now, which may be what lets the error log be written.
-        line(g, "Could not save the scoreboard: " + std::string(errorDescription(e.number)));
-        throw;
-    }
+    ReplacementSet files;
+    const std::string board = boardFileBytes(g.board);
+    g.door.fileName = std::string(boardFileName);
+    files.add(boardFileName, board);
+    addPlainBulletins(g, files);
+    // The colour screens show the board as its file will read back.
+    addColourBulletins(g, files, textLines(board, boardFileLimits).lines);
+    files.commit();
 }
 
 }  // namespace tarm

@@ -12,8 +12,10 @@ void loadScoreboard(Game& g);
 void sortScoreboard(Game& g);
 
 // The record step for tripProfit: under the board lock it re-reads the file (other
-// nodes may have recorded since start-up), ranks this trip's line, tells the player,
-// and when the board changed replaces the file and writes the bulletins.
+// nodes may have recorded since start-up), ranks this trip's line and, when the board
+// changed, replaces the file and writes the bulletins; then it tells the player. When
+// another node keeps the lock for 30 seconds the score is not recorded: the player is
+// told so and the error log gets a line.
 void recordScore(Game& g);
 
 }  // namespace tarm

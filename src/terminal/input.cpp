@@ -44,6 +44,36 @@ void readCallerChar(Game& g) {
     if (ch && ch->charWaiting()) g.term.modemChar = std::string(1, ch->readChar());
 }
 
+// The sysop's ESC: the end of the game, shown on the local screen only.
+[[noreturn]] void endFromLocalEscape(Game& g) {
+    localLocate(g, 24, 1);
+    localPrintLine(g, "");
+    localPrintLine(g, "Game Terminated...");
+    endProgram(g);
+}
+
+// What a line prompt takes of the keys just read: printable characters and its
+// editing keys (Enter, backspace, DEL). Any other control character would be obeyed
+// by the screens the echo reaches (12 clears the sysop's screen, ESC starts colour
+// and cursor codes), and an extended key is no character at all.
+std::string lineEditorKeys(const TerminalState& t) {
+    std::string keys;
+    for (const std::string* key : {&t.modemChar, &t.localKey}) {
+        if (key->size() != 1) continue;
+        const auto c = static_cast<uint8_t>((*key)[0]);
+        if (c >= 32 || c == 13 || c == 8) keys += *key;
+    }
+    return upperCase(keys);
+}
+
+// The echo of the keys: their printable characters only.
+std::string echoOf(const std::string& keys) {
+    std::string shown;
+    for (char c : keys)
+        if (static_cast<uint8_t>(c) >= 32 && c != 127) shown += c;
+    return shown;
+}
+
 // The key wait shared by getKey and waitForKey.
 void keyWait(Game& g) {
     ErrorPlace here{g, place::keyWait};
@@ -65,12 +95,7 @@ void keyWait(Game& g) {
                 return;
             }
         }
-        if (t.localKey == "\x1b") {
-            localLocate(g, 24, 1);
-            localPrintLine(g, "");
-            localPrintLine(g, "Game Terminated...");
-            endProgram(g);
-        }
+        if (t.localKey == "\x1b") endFromLocalEscape(g);
         if (t.remoteMode) {
             checkCarrier(g);
             readCallerChar(g);
@@ -191,6 +216,7 @@ void inputLine(Game& g) {
                 t.keyText = " ";
                 return;
             }
+            t.keyText = lineEditorKeys(t);
             if (t.keyText.empty()) continue;
             t.keyCode = static_cast<uint8_t>(t.keyText[0]);
             if (t.keyCode == 13 || t.typedCount > 18) {
@@ -209,7 +235,7 @@ void inputLine(Game& g) {
             }
             t.typedCount += 1;
             t.inputText += static_cast<char>(static_cast<uint8_t>(t.keyCode));
-            t.lineText = t.keyText;
+            t.lineText = echoOf(t.keyText);
             sendText(g);
         }
     });
@@ -219,6 +245,17 @@ bool chatInterrupted(Game& g) {
     if (g.term.chatHappened == 0) return false;
     g.term.chatHappened = 0;
     return true;
+}
+
+void idleWatchingEndings(Game& g, double seconds) {
+    for (std::string key; !(key = g.platform.console().readKey()).empty();)
+        if (key == "\x1b") endFromLocalEscape(g);
+    if (g.term.remoteMode) {
+        checkCarrier(g);
+        // Read, or a waiting byte would end every idle at once.
+        for (CallerChannel* ch = g.caller(); ch && ch->charWaiting();) ch->readChar();
+    }
+    g.platform.idle(seconds);
 }
 
 void checkCarrier(Game& g) {

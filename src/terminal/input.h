@@ -11,6 +11,10 @@ void inputLine(Game& g);   // term.inputText, term.keyText
 // True when a sysop chat ended the last wait early. The mark is taken: a question
 // that asks again must wait again, not return at its first key.
 bool chatInterrupted(Game& g);
+// Waits up to `seconds` for something outside the game (another node's lock) as a key
+// wait would: the carrier, the sysop's ESC and the signals end the game; keys typed
+// meanwhile are dropped.
+void idleWatchingEndings(Game& g, double seconds);
 void checkCarrier(Game& g);
 void testCarrier(Game& g);
 

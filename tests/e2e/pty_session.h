@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -66,16 +67,35 @@ inline struct termios freshTermios() {
     return t;
 }
 
+// The terminal is the program's controlling terminal (closing it sends SIGHUP), or
+// only its standard input and output in a session without one.
+enum class Controlling { yes, no };
+
 class PtySession {
 public:
     PtySession(const std::string& binary, const std::vector<std::string>& args, const std::filesystem::path& dir,
-               int rows = 30, int cols = 100)
+               int rows = 30, int cols = 100, Controlling controlling = Controlling::yes)
         : screen_(rows, cols), startTermios_(freshTermios()) {
         struct winsize ws {};
         ws.ws_row = static_cast<unsigned short>(rows);
         ws.ws_col = static_cast<unsigned short>(cols);
         struct termios t = startTermios_;
-        pid_ = forkpty(&master_, nullptr, &t, &ws);
+        if (controlling == Controlling::yes) {
+            pid_ = forkpty(&master_, nullptr, &t, &ws);
+        } else {
+            int slave = -1;
+            if (openpty(&master_, &slave, nullptr, &t, &ws) != 0) throw std::runtime_error("openpty");
+            pid_ = fork();
+            if (pid_ == 0) {
+                // A session of its own, and the terminal opened before it: no controlling terminal.
+                setsid();
+                ::close(master_);
+                for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+                if (slave > 2) ::close(slave);
+            } else {
+                ::close(slave);
+            }
+        }
         if (pid_ < 0) throw std::runtime_error("forkpty");
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
@@ -103,6 +123,12 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Ended and collected; then the CPU seconds it used in all.
+    bool exited() { return reaped(); }
+    double cpuSecondsAtExit() const {
+        auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return seconds(usage_.ru_utime) + seconds(usage_.ru_stime);
+    }
     const VtScreen& screen() const { return screen_; }
     const std::string& transcript() const { return transcript_; }
 
@@ -186,7 +212,7 @@ public:
 private:
     bool reaped() {
         if (exited_) return true;
-        if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+        if (wait4(pid_, &status_, WNOHANG, &usage_) == pid_) exited_ = true;
         return exited_;
     }
 
@@ -196,6 +222,7 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     int status_ = 0;
+    struct rusage usage_ {};
     bool exited_ = false;
     bool hungUp_ = false;
 };

@@ -54,7 +54,7 @@ TEST_P(RoadService, LostHoursAndOrangeDamageShareOneNumber) {
     Game& g = h.g();
     g.trip.cargoType = c.cargoType;
     g.trip.loadDamage = 1;
-    g.random.setState(stateBeforeDraw(c.draw, c.draw + 0.001f));
+    g.random.setState(stateDrawing(c.draw + 0.0005));
     EXPECT_EQ(h.run([](Game& game) { callRoadService(game); }), -2);
     const std::string& sent = h.callerText();
     EXPECT_TRUE(contains(sent, "Emergency Road Services charge you $200 for a 55 gal. barrel of fuel.\r\n"));

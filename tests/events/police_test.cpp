@@ -115,7 +115,7 @@ TEST(PoliceStop, FourthOffenseBribeThatWorks) {
     Game& g = h.g();
     g.events.offenseCount = 3;
     g.trip.speedMph = 80;
-    g.random.setState(stateBeforeDraw(0.6f, 1));
+    g.random.setState(stateDrawing(0.8));
     h.keys("y");
     EXPECT_EQ(h.run([](Game& game) { stopForPolice(game); }), -2);
     const std::string& sent = h.callerText();
@@ -141,7 +141,7 @@ TEST_P(FourthOffenseJail, EndsTheGameThroughTheRepossession) {
     Game& g = h.g();
     g.events.offenseCount = 3;
     g.trip.speedMph = 80;
-    g.random.setState(stateBeforeDraw(c.lo, c.hi));
+    g.random.setState(stateDrawing((c.lo + c.hi) / 2));
     h.keys(c.keys);
     EXPECT_EQ(h.run([](Game& game) { stopForPolice(game); }), 0);
     const std::string& sent = h.callerText();

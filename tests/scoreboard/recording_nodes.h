@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <string>
 
 #include "common/game.h"
@@ -35,6 +39,21 @@ struct StartGate {
     }
 };
 
+// The test platform whose waits take real time, as the nodes race for a real lock: a
+// wait for another node's lock must last while that node holds it.
+class RealTimeWaits : public FakePlatform {
+public:
+    void idle(double maxSeconds) override {
+        const double seconds = std::clamp(maxSeconds, 0.0, 1.0);
+        struct timespec left {};
+        left.tv_sec = static_cast<time_t>(std::floor(seconds));
+        left.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+        while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
+        fakeClock().now += seconds;
+    }
+};
+
 // Starts a node. With a gate it loads the board, then waits until the gate opens
 // before it records, so several nodes race on a stale board. The child exits 0 when
 // the record step returned.
@@ -45,7 +64,7 @@ inline pid_t startRecordingNode(const NodeScore& score, StartGate* gate = nullpt
     const int gateFd = gate ? gate->fds[0] : -1;
     if (gate) ::close(gate->fds[1]);
     try {
-        FakePlatform platform;
+        RealTimeWaits platform;
         Game g(platform, "/LOCAL");
         g.door.playerName = score.name;
         g.trip.tripProfit = score.profit;

@@ -62,6 +62,7 @@ char FakeChannel::readChar() {
 }
 
 void FakeChannel::write(std::string_view bytes) {
+    if (onWrite) onWrite(bytes);
     sent.append(bytes);
     writeSizes.push_back(bytes.size());
 }
@@ -76,6 +77,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
     if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw ProgramEnd{128 + SIGTERM};
+    if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;
     bool anything = false;

@@ -1,7 +1,9 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -86,6 +88,7 @@ public:
     bool closed = false;
     int failReadsWith = 0;  // error number raised by the next charWaiting calls
     int failReadCount = 0;
+    std::function<void(std::string_view)> onWrite;  // sees each write as it is made
 };
 
 class FakeLogSink : public LogSink {
@@ -124,6 +127,7 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
+    std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 
 private:

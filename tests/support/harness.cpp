@@ -99,4 +99,11 @@ std::string Harness::screenText() const {
 
 bool contains(const std::string& s, const std::string& needle) { return s.find(needle) != std::string::npos; }
 
+int occurrences(const std::string& s, const std::string& needle) {
+    int n = 0;
+    if (needle.empty()) return n;
+    for (std::size_t at = s.find(needle); at != std::string::npos; at = s.find(needle, at + needle.size())) ++n;
+    return n;
+}
+
 }  // namespace tarm::test

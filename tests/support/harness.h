@@ -23,6 +23,9 @@ private:
     std::filesystem::path path_, previous_;
 };
 
+// How often needle stands in s (occurrences that do not overlap).
+int occurrences(const std::string& s, const std::string& needle);
+
 // One game on the test platform in its own working directory.
 class Harness {
 public:
@@ -58,8 +61,9 @@ public:
     // The local screen as text: rows 1..25 joined with '\n', trailing blanks trimmed.
     std::string screenText() const;
     std::string screenRow(int row) const;
-    // What the caller received.
+    // What the caller received, and how often needle is in it.
     const std::string& callerText() { return platform.fakeChannel().sent; }
+    int sentCount(const std::string& needle) { return occurrences(callerText(), needle); }
 };
 
 // s contains needle?

@@ -1,7 +1,5 @@
 #include "support/trip_script.h"
 
-#include <cmath>
-
 #include "common/numbers.h"
 #include "common/tables.h"
 #include "scoreboard/scoreboard.h"
@@ -10,15 +8,6 @@
 #include "trip/title_menu.h"
 
 namespace tarm::test {
-
-uint32_t stateDrawing(double x) {
-    constexpr uint32_t a = 16598013u, c = 12820163u, mask = 0xFFFFFFu;
-    // The inverse of a modulo 2^32 (Newton's iteration doubles the good bits each pass).
-    uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const auto wanted = static_cast<uint32_t>(std::floor(x * 16777216.0)) & mask;
-    return ((wanted - c) * inverse) & mask;
-}
 
 // The test platform with one addition: before each pass of a wait, the script may
 // type the answer to the prompt on the screen.

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/random_states.h"
 
 namespace tarm::test {
-
-// The generator state whose next drawRandom returns x (x a multiple of 2^-24), so a
-// test can pin the number the driving loop draws for the passing car.
-uint32_t stateDrawing(double x);
 
 // Plays whole trips in-process on the test platform.
 //

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/places.h"
 #include "support/harness.h"
 #include "terminal/input.h"
@@ -189,12 +192,62 @@ TEST(InputLine, ChatAndTimeOutAndFunctionKeys) {
     EXPECT_EQ(idle.g().term.keyText, " ");
     EXPECT_EQ(idle.g().term.inputTimedOut, 1);
 
+    // F5 runs the shell and, being no character, adds nothing to the line.
     Harness shell;
     shell.platform.env = {"TARMADE_SHELL=/bin/sh"};
+    shell.connectCaller();
     shell.key(test::f5());
     shell.keys("\r");
     inputLine(shell.g());
-    EXPECT_EQ(shell.g().term.inputText, std::string(1, '\0'));
+    EXPECT_EQ(shell.platform.fakeConsole().shellRuns, 1);
+    EXPECT_EQ(shell.g().term.inputText, "");
+    EXPECT_EQ(shell.callerText().find('\0'), std::string::npos);
+}
+
+// A control character typed at a line prompt is neither kept nor echoed, whoever
+// types it: echoed, the local screen would obey it (12 clears it, 11 homes the
+// cursor, ESC starts colour and cursor codes).
+TEST(InputLine, ControlCharactersAreDroppedFromCallerAndKeyboardAlike) {
+    std::vector<std::string> controls;
+    for (int c = 0; c < 32; ++c)
+        if (c != 8 && c != 13) controls.emplace_back(1, static_cast<char>(c));
+    for (bool fromCaller : {true, false}) {
+        for (const std::string& control : controls) {
+            if (!fromCaller && control == "\x1b") continue;  // the sysop's ESC ends the game
+            SCOPED_TRACE((fromCaller ? "caller byte " : "local key ") + std::to_string(static_cast<unsigned char>(control[0])));
+            Harness h;
+            h.connectCaller();
+            localLocate(h.g(), 5, 1);
+            localPrint(h.g(), "SYSOP'S SCREEN");
+            localLocate(h.g(), 1, 1);
+            if (fromCaller) h.callerBytes("a" + control + "b\r");
+            else h.keys("a" + control + "b\r");
+            inputLine(h.g());
+            EXPECT_EQ(h.g().term.inputText, "AB");
+            EXPECT_EQ(h.callerText(), "AB \r\n");
+            EXPECT_EQ(h.screenRow(1), "AB");
+            EXPECT_EQ(h.screenRow(5), "SYSOP'S SCREEN");
+        }
+    }
+}
+
+TEST(InputLine, ControlKeysBesideACharacterInOnePassAreDroppedToo) {
+    const std::string others[] = {"\x0c", "\x0b", test::extendedKey(60)};
+    for (const std::string& local : others) {
+        SCOPED_TRACE(static_cast<int>(local.back()));
+        Harness h;
+        h.connectCaller();
+        localLocate(h.g(), 5, 1);
+        localPrint(h.g(), "SYSOP'S SCREEN");
+        localLocate(h.g(), 1, 1);
+        h.callerBytes("x");
+        h.key(local);
+        h.keys("\r", 1);
+        inputLine(h.g());
+        EXPECT_EQ(h.g().term.inputText, "X");
+        EXPECT_EQ(h.callerText(), "X \r\n");
+        EXPECT_EQ(h.screenRow(5), "SYSOP'S SCREEN");
+    }
 }
 
 TEST(Carrier, LossEndsTheGameWithTheMessage) {

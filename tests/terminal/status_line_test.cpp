@@ -142,7 +142,8 @@ TEST(SysopShell, TheCallersLineNeverReachesIt) {
     h.callerBytes("\x1b[15~\r");
     inputLine(h.g());
     EXPECT_EQ(h.platform.fakeConsole().shellRuns, 0);
-    EXPECT_EQ(h.g().term.inputText, "\x1b[15~");
+    // The line editor drops the control character; the rest is ordinary text.
+    EXPECT_EQ(h.g().term.inputText, "[15~");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ protected:
         return h.run([](Game& g) { visitLounge(g); });
     }
     // The next coin comes up heads (draw 0.75) or tails (0.25).
-    void nextToss(bool heads) { g().random.setState(stateBefore(heads ? 0.75 : 0.25)); }
+    void nextToss(bool heads) { g().random.setState(stateDrawing(heads ? 0.75 : 0.25)); }
 };
 
 struct StakeCase {
@@ -126,7 +126,7 @@ TEST_F(Lounge, AfterWinningFiveHundredOnlyTheNumbersGameIsLeft) {
                          "I think is time to get outa here, fast!  Time to move on to another TruckStop...\r\n \r\n"));
     EXPECT_FALSE(contains(sent(), "How much you want to bet?"));
 
-    g().random.setState(stateBefore(0.5));  // the house picks floor(5 x 0.5) + 1 = 3
+    g().random.setState(stateDrawing(0.5));  // the house picks floor(5 x 0.5) + 1 = 3
     pressNow("N");
     press("3\r");
     press("10\r");
@@ -173,7 +173,7 @@ class NumbersGame : public Lounge, public ::testing::WithParamInterface<NumbersC
 
 TEST_P(NumbersGame, PaysFiveToOne) {
     const NumbersCase& c = GetParam();
-    g().random.setState(stateBefore(c.houseDraw));
+    g().random.setState(stateDrawing(c.houseDraw));
     pressNow("N");
     press(std::string(c.typed) + "\r");
     press("10\r");
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Lounge, TheNumbersGameAsksAgainForAWagerAboveThePurse) {
     g().trip.pocketMoney = 20;
-    g().random.setState(stateBefore(0.5));
+    g().random.setState(stateDrawing(0.5));
     pressNow("N");
     press("1\r");
     press("30\r");

@@ -5,26 +5,21 @@
 #include <string>
 
 #include "common/random.h"
-#include "support/harness.h"
+#include "support/random_states.h"
+#include "support/trip_under_way.h"
 
 namespace tarm::test {
 
-// The generator state whose next draw returns x (x a multiple of 2^-24).
-uint32_t stateBefore(double x);
-
-// The first generator state (from a small search) whose coming draws satisfy wanted;
-// wanted gets a copy of the generator to draw from.
-uint32_t findState(const std::function<bool(RandomSource&)>& wanted);
-
-// A truck stop in monochrome play with a caller on the line, so that everything shown
-// can be read back from what the caller received.
+// A truck stop 30 hours into a trip under way, in monochrome play, the tank at 100
+// gallons and no spare tire; everything shown can be read back from what the caller
+// received.
 class StopTest : public ::testing::Test {
 protected:
     StopTest();
 
     Game& g() { return h.g(); }
     const std::string& sent() { return h.callerText(); }
-    int count(const std::string& needle);
+    int count(const std::string& needle) { return h.sentCount(needle); }
 
     // Keys, each one second after the one before (input that purges first discards
     // keys that are already there).
@@ -36,7 +31,7 @@ protected:
     // wanted says yes.
     void pinVisitDraws(const std::function<bool(RandomSource&)>& wanted);
 
-    Harness h;
+    TripUnderWay h;
 };
 
 }  // namespace tarm::test

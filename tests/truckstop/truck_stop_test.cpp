@@ -240,7 +240,7 @@ class TireShop : public StopTest, public ::testing::WithParamInterface<TireCase>
 TEST_P(TireShop, PricesAndMounting) {
     const TireCase& c = GetParam();
     g().trip.spareTires = c.sparesBefore;
-    g().random.setState(stateBefore(c.draw));
+    g().random.setState(stateDrawing(c.draw));
     pressNow(std::string("y") + c.key);
     press(" ");
     ASSERT_EQ(h.run([](Game& g) { EXPECT_EQ(buyTire(g), StopNext::menu); }), -2);
@@ -293,7 +293,7 @@ class Meal : public StopTest, public ::testing::WithParamInterface<MealCase> {};
 TEST_P(Meal, BurgersByTheDraw) {
     const MealCase& c = GetParam();
     g().stop.chiliBurgers = c.chiliBefore;
-    g().random.setState(stateBefore(c.draw));
+    g().random.setState(stateDrawing(c.draw));
     press(" ");
     ASSERT_EQ(h.run([](Game& g) { eatMeal(g); }), -2);
     EXPECT_TRUE(contains(sent(), c.shown)) << sent();

@@ -1,0 +1,282 @@
+// How fast the real program lets go of a node: for each kind of wait and each kind of
+// hang-up, the time from the hang-up to the program's exit and the CPU it used in the
+// 5 seconds after, under pseudo-terminals. The goal is every cell <= 1 s and 0 CPU.
+// Prints figures only. Usage: bench_hangup_matrix [wait kind names...]
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+
+using tarm::test::Controlling;
+using tarm::test::monotonicNow;
+using tarm::test::PtySession;
+using tarm::test::ScratchDir;
+using tarm::test::VtScreen;
+
+namespace {
+
+constexpr double watchSeconds = 5, giveUpSeconds = 15;
+
+const char* const f9 = "\x1b[20~";
+
+// Answers to the game's questions on the way to a wait, matched against the text
+// left of the cursor.
+struct Answer {
+    const char* prompt;
+    const char* keys;
+};
+const Answer answers[] = {
+    {"Enter Name for game:", "BENCH\r"},
+    {"(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]:", "P"},
+    {"(1, 2, or 3)", "2"},
+    {"[Legal Limit = 40000 lbs.]", "40000\r"},
+    {"You want replacements? (Y/n)", "n"},
+    {"Which route do you choose? [N/M/S]", "M"},
+    {"Press key to continue...", " "},
+    {"Do you want to quit game? (y/n)", "n\r"},
+    {"Want to stop? (Y/n)", "n"},
+    {"Truck Stop Choice:", "Q"},
+    {"Want to buy a tire? (Y/n):", "n"},
+    {"Do you wish to stop and help the Blonde out? (Y/n)", "n"},
+    {"Want to try and bribe the Judge? (Y/N):", "N"},
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string leftOfCursor(const VtScreen& v) {
+    return trimmed(v.rowText(v.cursorRow(), true).substr(0, static_cast<std::size_t>(std::max(0, v.cursorCol() - 1))));
+}
+
+// The keys for the question left of the cursor, if it is one of those above; the speed
+// question is answered by turns with two speeds, so the same-speed rule never strikes.
+const char* keysFor(const std::string& left, int& speeds) {
+    for (const Answer& a : answers)
+        if (endsWith(left, a.prompt)) return a.keys;
+    if (endsWith(left, "How fast do you wish to drive? [20-110 mph]") || endsWith(left, "How fast to drive now?"))
+        return speeds++ % 2 ? "64\r" : "65\r";
+    return nullptr;
+}
+
+// Plays on until `arrived` holds; false when the program ended first.
+bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>& arrived, double seconds = 600) {
+    const double deadline = monotonicNow() + seconds;
+    std::string answered;  // a question is answered once, until the screen moves on
+    int speeds = 0;
+    while (monotonicNow() < deadline) {
+        if (s.exited()) return false;
+        s.pump(30);
+        const std::string left = leftOfCursor(s.screen());
+        if (arrived(left)) return true;
+        if (left == answered) continue;
+        answered.clear();
+        if (const char* keys = keysFor(left, speeds)) {
+            s.send(keys);
+            answered = left;
+        }
+    }
+    return false;
+}
+
+bool at(const std::string& left, const char* prompt) { return endsWith(left, prompt); }
+
+struct Wait {
+    const char* name;
+    std::vector<std::string> args;
+    // Prepares the folder; then brings the program to the wait.
+    std::function<void(const ScratchDir&)> prepare;
+    std::function<bool(PtySession&)> reach;
+};
+
+void writeFile(const ScratchDir& d, const std::string& name, const std::string& bytes) {
+    std::ofstream(d.path() / name, std::ios::binary) << bytes;
+}
+
+bool toTitleMenu(PtySession& s) {
+    return playUntil(s, [](const std::string& l) { return at(l, "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]:"); }, 60);
+}
+
+// The lock another node keeps while the program reaches its record step.
+int heldLock = -1;
+
+std::vector<Wait> waits() {
+    auto nothing = [](const ScratchDir&) {};
+    return {
+        {"name prompt", {"/LOCAL"}, nothing,
+         [](PtySession& s) { return s.waitForText("Enter Name for game: "); }},
+        {"title menu", {"/LOCAL"}, nothing, toTitleMenu},
+        {"speed question", {"/LOCAL"}, nothing,
+         [](PtySession& s) {
+             return playUntil(s, [](const std::string& l) { return at(l, "How fast do you wish to drive? [20-110 mph]"); });
+         }},
+        {"truck-stop menu", {"/LOCAL"}, nothing,
+         [](PtySession& s) {
+             bool stop = false;
+             return playUntil(s, [&](const std::string& l) {
+                 if (at(l, "Want to stop? (Y/n)") && !stop) {
+                     s.send("y");
+                     stop = true;
+                 }
+                 return at(l, "Truck Stop Choice:");
+             });
+         }},
+        {"chat", {"/LOCAL"}, nothing,
+         [](PtySession& s) {
+             if (!toTitleMenu(s)) return false;
+             s.send(f9);
+             return s.waitForText("Sysop Chat Mode now on!");
+         }},
+        {"long screen file", {"/LOCAL"},
+         [](const ScratchDir& d) {
+             std::string line(78, '#');
+             line += "\r\n";
+             std::string big;
+             for (int i = 0; i < 200000; ++i) big += line;  // 16 MB of title screen
+             writeFile(d, "TARMADE.ASC", big);
+         },
+         [](PtySession& s) {
+             if (!s.waitForText("Enter Name for game: ")) return false;
+             s.send("BENCH\r");
+             return s.waitForText("##########");
+         }},
+        {"record step", {"/LOCAL"},
+         [](const ScratchDir& d) {
+             heldLock = ::open((d.path() / "TARMADE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+             if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
+         },
+         [](PtySession& s) {
+             return playUntil(s, [&](const std::string&) { return s.screen().contains("G O O D   W O R K"); }, 900);
+         }},
+    };
+}
+
+struct Hangup {
+    const char* name;
+    Controlling controlling;
+    bool frozenReader;
+    std::function<void(PtySession&)> act;
+};
+
+std::vector<Hangup> hangups() {
+    return {
+        {"pty close (ctty)", Controlling::yes, false, [](PtySession& s) { s.hangUp(); }},
+        {"pty close (no ctty)", Controlling::no, false, [](PtySession& s) { s.hangUp(); }},
+        {"SIGHUP", Controlling::yes, false, [](PtySession& s) { s.signal(SIGHUP); }},
+        {"SIGTERM", Controlling::yes, false, [](PtySession& s) { s.signal(SIGTERM); }},
+        {"frozen, then SIGHUP", Controlling::yes, true, [](PtySession& s) { s.signal(SIGHUP); }},
+    };
+}
+
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    if (all.empty()) return -1;
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Blocked in write() just now (system call 1 on x86-64)?
+bool inWrite(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    return f >> number && number == "1";
+}
+
+struct Cell {
+    bool reached = false;
+    bool stalled = false;  // a frozen reader had stopped the program in write()
+    double exitSeconds = -1;  // -1: still running when given up on
+    double cpuSeconds = 0;
+};
+
+Cell measure(const Wait& w, const Hangup& h) {
+    Cell c;
+    ScratchDir dir;
+    dir.seedFrom(TARMACADE_DATA_DIR);
+    writeFile(dir, "TARMADE.CFG", "");
+    w.prepare(dir);
+    PtySession s(TARMADE_BINARY, w.args, dir.path(), 30, 100, h.controlling);
+    c.reached = w.reach(s);
+    if (!c.reached) std::fprintf(stderr, "\n[%s not reached; the screen:]\n%s\n", w.name, s.screen().text().c_str());
+    if (c.reached) {
+        if (h.frozenReader) {
+            // Nobody reads any more; redraws fill the terminal until the program's writes stall.
+            for (int i = 0; i < 60; ++i) s.resize(24 + i % 8, 90 + i % 10);
+            ::usleep(500000);
+            c.stalled = inWrite(s.pid());
+        }
+        s.pump(0);
+        const double cpuBefore = cpuSecondsOf(s.pid());
+        const double start = monotonicNow();
+        h.act(s);
+        double cpuAfter = -1;
+        while (monotonicNow() - start < giveUpSeconds) {
+            if (s.exited()) {
+                c.exitSeconds = monotonicNow() - start;
+                if (cpuAfter < 0) cpuAfter = s.cpuSecondsAtExit();
+                break;
+            }
+            if (cpuAfter < 0 && monotonicNow() - start >= watchSeconds) cpuAfter = cpuSecondsOf(s.pid());
+            if (h.frozenReader) ::usleep(10000);
+            else s.pump(10);
+        }
+        c.cpuSeconds = cpuAfter < 0 ? cpuSecondsOf(s.pid()) - cpuBefore : cpuAfter - cpuBefore;
+    }
+    if (heldLock >= 0) ::close(heldLock);
+    heldLock = -1;
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> only(argv + 1, argv + argc);
+    const std::vector<Hangup> kinds = hangups();
+    std::printf("time to exit (s) / CPU in the %.0f s after (s); '>%.0f' still running, 'n/r' wait not reached,\n"
+                "'w' the frozen reader had the program stopped in write()\n",
+                watchSeconds, giveUpSeconds);
+    std::printf("%-18s", "wait \\ hang-up");
+    for (const Hangup& h : kinds) std::printf(" | %-19s", h.name);
+    std::printf("\n");
+    for (const Wait& w : waits()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), w.name) == only.end()) continue;
+        std::printf("%-18s", w.name);
+        std::fflush(stdout);
+        for (const Hangup& h : kinds) {
+            const Cell c = measure(w, h);
+            char cell[64];
+            if (!c.reached) std::snprintf(cell, sizeof cell, "n/r");
+            else if (c.exitSeconds < 0) std::snprintf(cell, sizeof cell, ">%.0f / %.2f", giveUpSeconds, c.cpuSeconds);
+            else std::snprintf(cell, sizeof cell, "%.2f / %.2f", c.exitSeconds, c.cpuSeconds);
+            if (c.stalled) std::strncat(cell, " w", sizeof cell - std::strlen(cell) - 1);
+            std::printf(" | %-19s", cell);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
