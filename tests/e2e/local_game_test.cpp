@@ -123,6 +123,18 @@ TEST_F(LocalGame, F5ShellHandsTheTerminalOverAndBack) {
     EXPECT_TRUE(s.waitForText("Press key to continue..."));
 }
 
+TEST_F(LocalGame, TheBbsEndsTheGameEvenDuringAShell) {
+    PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
+    s.send("\x1b[15~");
+    ASSERT_TRUE(s.waitFor([](const VtScreen& v) { return !v.onAlternateScreen(); }));
+    s.send("echo IN-$((6*7))\r");
+    ASSERT_TRUE(s.waitForText("IN-42"));
+    // Before, the game waited for the shell however long the sysop stayed in it.
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.waitExit(10), 128 + SIGTERM);
+    expectTerminalRestored();
+}
+
 TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
     PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
     auto wholeDraws = [&] {

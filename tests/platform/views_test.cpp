@@ -113,6 +113,22 @@ TEST(LocalScreen, TheTerminalIsTakenOnlyWhenChosen) {
     EXPECT_NE(pty.drain().find("Enter Name for game: "), std::string::npos);
 }
 
+TEST(LocalScreen, TheTerminalIsLeftBlockingAsItWas) {
+    // Standard input and output are two descriptors of one open terminal: both were
+    // made non-blocking for the game, and both must be blocking again for the shell.
+    Pty pty;
+    int out = ::dup(pty.slave);
+    {
+        PosixPlatform p(pty.slave, out);
+        p.chooseLocalScreen(LocalScreen::terminal);
+        EXPECT_NE(fcntl(out, F_GETFL) & O_NONBLOCK, 0);
+        p.idle(0.01);
+    }
+    EXPECT_EQ(fcntl(pty.slave, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(out, F_GETFL) & O_NONBLOCK, 0);
+    ::close(out);
+}
+
 TEST(Views, ASysopViewAttachesWatchesTypesAndLeaves) {
     Pty pty;
     PosixPlatform p(pty.slave, pty.slave);

@@ -14,7 +14,9 @@ void FileLogSink::printLine(const std::string& device, std::string_view line) {
     std::string name = device;
     if (!name.empty() && name.back() == ':') name.pop_back();
     name = resolveFileName(name);
-    FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644));
+    // Never waited on: a printer or pipe that takes nothing fails the line instead of
+    // holding the node.
+    FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!fd.isOpen()) throwErrno(errno, "log device " + name);
     std::string bytes(line);
     bytes += "\r\n";

@@ -29,6 +29,8 @@ std::vector<std::string> PosixPlatform::environment() {
 PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd, LocalScreen::undecided) {
     clock_.onWake = [this] { handleSignals(); };
     clock_.sleeper = [this](double seconds) { sleepWatching(seconds); };
+    // An ending signal read here stays reported, so the next wait ends the game.
+    console_.watchDuringShell(signals_.readFd(), [this] { return signals_.take().endSignal != 0; });
 }
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {

@@ -158,7 +158,7 @@ void TerminalConsole::runShell(const std::string& shellPath) {
     // Only the sysop at the node's own terminal gets a shell; a watching view does not.
     View* p = primary();
     if (!p || lastKeyFrom_ != p) return;
-    p->runShell(shellPath);
+    p->runShell(shellPath, shellWakeFd_, shellEnds_);
     present();
 }
 

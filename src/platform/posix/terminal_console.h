@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ public:
     void runShell(const std::string& shellPath) override;
     void present() override;
     bool keyboardPresent() override { return !views_.empty(); }
+
+    // What a running shell watches: the signal pipe, and whether what came through it
+    // ends the program.
+    void watchDuringShell(int wakeFd, std::function<bool()> endRequested) {
+        shellWakeFd_ = wakeFd;
+        shellEnds_ = std::move(endRequested);
+    }
 
     // Decides where the screen goes; only the first decision from undecided counts.
     void choose(LocalScreen where);
@@ -80,6 +88,8 @@ private:
     bool restored_ = false;
     bool smallNoticeDue_ = false;
     View* lastKeyFrom_ = nullptr;
+    int shellWakeFd_ = -1;
+    std::function<bool()> shellEnds_;
 };
 
 }  // namespace tarm::posix

@@ -66,6 +66,10 @@ View::View(int inFd, int outFd, Kind kind, bool ownsFds)
 
 View::~View() {
     if (raw_) restore("");
+    if (kind_ == Kind::stream && !ownsFds_) {
+        if (outFd_ != inFd_) putFlags(outFd_, savedOutFlags_);
+        putFlags(inFd_, savedInFlags_);
+    }
     if (ownsFds_) {
         ::close(inFd_);
         if (outFd_ != inFd_) ::close(outFd_);
@@ -94,15 +98,19 @@ void View::enterRaw() {
 
 void View::leaveRaw(const std::string& after) {
     if (!raw_) return;
-    pending_ += leaveScreen;
+    drainFor(restoreWait);  // the frame being drawn, in raw mode as it was made
+    // The settings first: whoever sees the normal screen come back may type at once.
+    tcsetattr(inFd_, TCSANOW, &saved_);
+    setCrashRestore(-1, nullptr);
+    pending_ = leaveScreen;
     pending_ += after;
     // Still non-blocking here, so a terminal that takes nothing cannot hold the ending.
     drainFor(restoreWait);
     pending_.clear();
-    tcsetattr(inFd_, TCSANOW, &saved_);
-    setCrashRestore(-1, nullptr);
-    putFlags(inFd_, savedInFlags_);
+    // In reverse: the two descriptors often share one open file, whose flags the
+    // output's were read from after the input had already made it non-blocking.
     if (outFd_ != inFd_) putFlags(outFd_, savedOutFlags_);
+    putFlags(inFd_, savedInFlags_);
     raw_ = false;
 }
 

@@ -2,6 +2,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/posix/frame_renderer.h"
@@ -57,8 +58,9 @@ public:
     // Gives a terminal back: the last frame, cooked mode, normal screen, cursor shown,
     // then `finalText`. Bounded: a terminal that takes nothing is left after a second.
     void restore(const std::string& finalText);
-    // Runs a shell on this terminal and waits for it. Only a terminal view can.
-    void runShell(const std::string& shellPath);
+    // Runs a shell on this terminal and waits for it. Only a terminal view can. When
+    // wakeFd turns readable and endRequested() says so, the shell is ended.
+    void runShell(const std::string& shellPath, int wakeFd, const std::function<bool()>& endRequested);
 
     // The terminal is smaller than the 80 x 25 the game draws.
     bool tooSmall() const { return size_.rows < ScreenModel::rows || size_.cols < ScreenModel::cols; }
