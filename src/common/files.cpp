@@ -11,21 +11,13 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 
 namespace tarm {
 
 namespace {
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool sameIgnoringCase(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
 
 // Opens without waiting: a FIFO or a device under a game file's name would otherwise
 // hold the open (and later the read) until something appears at its other end. -1 with

@@ -107,6 +107,10 @@ int32_t roundToInt32(double x) {
 
 float wholePart(float x) { return std::floor(x); }
 
+float wholeDays(float hours) { return wholePart(hours / 24); }
+
+float hourOfDay(float hours) { return hours - 24 * wholeDays(hours); }
+
 std::string formatMoney(std::string_view in) {
     std::string t(in);
     while (!t.empty() && t[0] == ' ') t.erase(0, 1);
@@ -155,6 +159,8 @@ std::string lowerCase(std::string_view s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return r;
 }
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 std::string fitWidth(std::string_view s, std::size_t n) {
     std::string r(s.substr(0, std::min(n, s.size())));

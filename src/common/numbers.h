@@ -29,6 +29,10 @@ int32_t roundToInt32(double x);
 // Whole part (rounds down, as floor).
 float wholePart(float x);
 
+// A count of hours as whole days and the hour within the last day.
+float wholeDays(float hours);
+float hourOfDay(float hours);
+
 // Money text: "$ " with two decimals (extra decimals are dropped) and thousands commas.
 std::string formatMoney(std::string_view numberTextIn);
 
@@ -41,6 +45,9 @@ std::string shortDate(std::string_view systemDate);
 // Upper case of the letters a to z only.
 std::string upperCase(std::string_view s);
 std::string lowerCase(std::string_view s);
+
+// n blanks.
+std::string blanks(std::size_t n);
 
 // Text padded with blanks or cut to exactly n characters.
 std::string fitWidth(std::string_view s, std::size_t n);

@@ -7,6 +7,9 @@ namespace tarm {
 void runOutOfFuel(Game& g, float milesPerGallon);
 // The emergency barrel of fuel, with the hours it costs.
 void callRoadService(Game& g);
+// What the reefer burns while an orange load stands, in gallons an hour.
+inline constexpr float reeferGallonsPerHour = 7;
+
 // An orange load warms up while the reefer has no fuel.
 void warmOranges(Game& g);
 void blowTire(Game& g);

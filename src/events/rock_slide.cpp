@@ -10,9 +10,6 @@ namespace tarm {
 
 namespace {
 
-// The reefer burns fuel while an orange load stands.
-constexpr float reeferGallonsPerHour = 7;
-
 // Half the wait, rounded, is slept; a long enough sleep leaves the driver rested.
 void sleepThroughWait(Game& g, float wait) {
     TripState& t = g.trip;

@@ -25,7 +25,7 @@ void leaveGame(Game& g, int status) {
     setColour(g, 11);
     std::string message = "Please wait, returning to ";
     int indent = 39 - static_cast<int>((message.size() + g.door.bbsName.size()) / 2);
-    text(g, std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ') + message);
+    text(g, blanks(static_cast<std::size_t>(std::max(indent, 0))) + message);
     setColour(g, 15);
     line(g, g.door.bbsName);
     endProgram(g, status);

@@ -96,7 +96,7 @@ void drawStatusLine(Game& g) {
     const DoorState& d = g.door;
     std::string s = d.multiNode ? "Tarmacade! N" + d.nodeText : "Tarmacade! ";
     s += std::string(barSeparator);
-    s += fitWidth(d.playerName + std::string(16, ' '), 20);
+    s += fitWidth(d.playerName + blanks(16), 20);
     s += std::string(barSeparator);
     if (g.term.remoteMode) s += d.comPortName + (d.lockedBaud != 0 ? numberText(d.lockedBaud) : d.baudText);
     else s += "LOCAL";
@@ -107,7 +107,7 @@ void drawStatusLine(Game& g) {
     s += g.term.minutesText;
     s += std::string(barSeparator);
     s += d.logFlag ? " LOG=" + d.logDevice : " LOG=OFF ";
-    s += std::string(15, ' ');
+    s += blanks(15);
     // Column 80 stays untouched, so row 25 never scrolls.
     localLocate(g, 25, 1);
     localColour(g, 14, 9);

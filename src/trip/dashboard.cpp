@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t timeWidth = 20;  // "Time: 12 midnight" and its three blanks
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // Blanks that pad a field to `width`; none when the text is already that wide.
 std::string padTo(std::size_t width, std::size_t used) { return blanks(used < width ? width - used : 0); }
@@ -158,9 +157,8 @@ void drawStatusLines(Game& g) {
 void updateClock(Game& g) {
     TripState& t = g.trip;
     // The trip starts at 8 am on a Monday.
-    t.hourOfDay = t.clockHours + 8;
-    t.dayIndex = wholePart(t.hourOfDay / 24);
-    t.hourOfDay = t.hourOfDay - 24 * t.dayIndex;
+    t.dayIndex = wholeDays(t.clockHours + 8);
+    t.hourOfDay = hourOfDay(t.clockHours + 8);
     while (t.dayIndex > 6) t.dayIndex = t.dayIndex - 7;
     t.ampmText = "am";
     if (t.hourOfDay == 12) t.ampmText = "noon";

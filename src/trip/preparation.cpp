@@ -24,7 +24,6 @@ constexpr float smallestLoad = 25000, largestLoad = 50000;
 
 const std::string indent(12, ' ');
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 void showCargo(Game& g, std::string_view number, std::string_view name, std::string_view description) {
     colour(g, 15);

@@ -22,8 +22,6 @@ constexpr float spoiledAbove = 6, dumpCharge = 50;
 constexpr float purseAtStart = 325;
 constexpr float praiseAbove = 99, washingDishesBelow = 100;
 
-float hourOfTripDay(float clockHours) { return clockHours - 24 * wholePart(clockHours / 24); }
-
 void arrive(Game& g) {
     TripState& t = g.trip;
     colour(g, 16);
@@ -52,7 +50,7 @@ void arrive(Game& g) {
 
 void waitForWarehouse(Game& g) {
     TripState& t = g.trip;
-    const float h = hourOfTripDay(t.clockHours);
+    const float h = hourOfDay(t.clockHours);
     if (h < closedFrom || h > closedThrough) return;
     colour(g, 14);
     line(g, "The Warehouse is CLOSED for the night!  Come back tomorrow...");
@@ -122,7 +120,7 @@ void payMail(Game& g) {
 void praise(Game& g) {
     sendBlankLine(g);
     colour(g, 17);
-    line(g, std::string(18, ' ') + "----==]>>> G O O D   W O R K !! <<<[==----");
+    line(g, blanks(18) + "----==]>>> G O O D   W O R K !! <<<[==----");
     sendBlankLine(g);
     colour(g, 11);
     sortScoreboard(g);
@@ -138,8 +136,8 @@ void deliverLoad(Game& g) {
     waitForWarehouse(g);
 
     sendBlankLine(g);
-    const float days = wholePart(t.clockHours / 24);
-    const float hours = t.clockHours - 24 * days;
+    const float days = wholeDays(t.clockHours);
+    const float hours = hourOfDay(t.clockHours);
     colour(g, 13);
     text(g, "You completed your 'run' in" + numberText(days) + " days");
     line(g, hours > 1 ? " & " + numberText(hours) + " hours." : std::string("."));

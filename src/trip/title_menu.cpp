@@ -40,7 +40,7 @@ void showTitle(Game& g) {
     text(g, bells);
     pause(g, 2);
     colour(g, 11);
-    text(g, std::string(11, ' ') + "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ");
+    text(g, blanks(11) + "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ");
     purgeInput(g);
 }
 

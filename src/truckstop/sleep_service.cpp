@@ -8,8 +8,6 @@ namespace tarm {
 
 namespace {
 
-constexpr float reeferGallonsPerHour = 7;
-
 // The trip's hour 0 is 8 am: hours 12 to 21 of the day are 8 pm to 5 am.
 bool daytime(float hourOfTripDay) { return hourOfTripDay > 21 || hourOfTripDay < 12; }
 
@@ -34,7 +32,7 @@ StopNext sleepAtStop(Game& g) {
     text(g, "Sleeping...");
     colour(g, 9);
     line(g, "     ZZZZZzzzzzzzzz....!");
-    const float startHour = trip.clockHours - 24 * wholePart(trip.clockHours / 24);
+    const float startHour = hourOfDay(trip.clockHours);
     trip.clockHours += hours;
     pause(g, 4);
 

@@ -86,5 +86,18 @@ TEST(RandomSource, ReseedReplacesBitsEightToTwentyThree) {
     EXPECT_EQ(r.state(), ((0x40E1u ^ 0x9400u) << 8) | 0xEFu);
 }
 
+TEST(Numbers, HoursSplitIntoWholeDaysAndTheHourOfTheLast) {
+    struct Split { float hours, days, hour; };
+    for (const Split& c : {Split{0, 0, 0}, Split{23.5f, 0, 23.5f}, Split{24, 1, 0}, Split{57, 2, 9}, Split{176, 7, 8}}) {
+        EXPECT_EQ(wholeDays(c.hours), c.days) << c.hours;
+        EXPECT_EQ(hourOfDay(c.hours), c.hour) << c.hours;
+    }
+}
+
+TEST(Numbers, Blanks) {
+    EXPECT_EQ(blanks(0), "");
+    EXPECT_EQ(blanks(3), "   ");
+}
+
 }  // namespace
 }  // namespace tarm

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/case_name.h"
 #include "common/files.h"
 #include "door/error_trap.h"
 #include "door/start_up.h"
@@ -44,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LogCase{53, 746, "03-14-91 14:05:33  Error# 53 in line 746 Bad Path\\Filespec"},
                     LogCase{53, 747, "03-14-91 14:05:33  Error# 53 in line 747 Bad Path\\Filespec"},
                     LogCase{61, 747, "03-14-91 14:05:33  Error# 61 in line 747 "},
-                    LogCase{5, 0, "03-14-91 14:05:33  Error# 5 in line 0 "}));
+                    LogCase{5, 0, "03-14-91 14:05:33  Error# 5 in line 0 "}),
+    [](const auto& tested) {
+        return caseName(tested.index, "error", tested.param.number, "line", tested.param.place);
+    });
 
 struct TrapCase {
     int16_t number;
@@ -88,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TrapCase{68, 6650, "Error# 68 in line 6650  (Gamedata)", " (Gamedata): scripted"},
                     TrapCase{68, 6899, "in line 6899  (WWIV cfg)", " (WWIV cfg): scripted"},
                     TrapCase{68, 6906, "in line 6906  (WC30 cfg)", " (WC30 cfg): scripted"},
-                    TrapCase{68, 6907, "in line 6907  (SPIT cfg)", " (SPIT cfg): scripted"}));
+                    TrapCase{68, 6907, "in line 6907  (SPIT cfg)", " (SPIT cfg): scripted"}),
+    [](const auto& tested) {
+        return caseName(tested.index, "error", tested.param.number, "line", tested.param.place);
+    });
 
 TEST(Trap, PlaceWithoutHintShowsTheLogLineAlone) {
     Harness h;

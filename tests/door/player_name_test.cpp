@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "door/player_name.h"
 
 namespace tarm::test {
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{" BOB", " BOB          "},        // blank at 1
                     NameCase{"X ABCDEFGHIJKLMNOPQRSTUVWXYZ", "X ABCDEFGHIJKLMNOP          "},
                     NameCase{"\x8e\x80LLO W\x99RLD", "\x8e\x80llo W\x99rld"},  // only A to Z change
-                    NameCase{"", ""}));
+                    NameCase{"", ""}),
+    [](const auto& tested) { return caseName(tested.index, tested.param.before); });
 
 TEST(StripControls, RemovesCodesBelow32And127Only) {
     EXPECT_EQ(stripControls("BO\x1b[2JB\x07\r\n\t\x7f SMITH"), "BO[2JB SMITH");

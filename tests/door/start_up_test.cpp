@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "door/command_line.h"
 #include "door/connections.h"
 #include "door/start_up.h"
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NodeNames,
                                          NodeCase{"/pcb node 2", 2, "TARMAD2.CFG", "TARMAD2.ERR"},
                                          NodeCase{"/LOCAL NODE", 0, "TARMADE.CFG", "TARMADE.ERR"},
                                          NodeCase{"/LOCAL NODE X", 0, "TARMADE.CFG", "TARMADE.ERR"},
-                                         NodeCase{"/LOCAL", 0, "TARMADE.CFG", "TARMADE.ERR"}));
+                                         NodeCase{"/LOCAL", 0, "TARMADE.CFG", "TARMADE.ERR"}),
+                         [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
 // A broken set-up ends with its own status, so a BBS can tell it from a game.
 TEST(StartUp, MissingConfigurationShowsWhyAndTheExitScreenAndIsARefusal) {
@@ -176,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"/QBBS /GEN COM1 5", "The /QBBS drop file", exitSetUpRefused},
                     SwitchCase{"/spit", "The /SPIT drop file", exitSetUpRefused},
                     SwitchCase{"/BBS", "Bad command line, check game doc's!", exitSetUpRefused},
-                    SwitchCase{"", "Bad command line, check game doc's!", exitSetUpRefused}));
+                    SwitchCase{"", "Bad command line, check game doc's!", exitSetUpRefused}),
+    [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
 TEST(StartUp, DropFileSwitchEndsBeforeAnyPort) {
     StartUp s("/WC3");
@@ -222,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GenericPort,
                                          GenCase{"/GEN COM1", "COM1:", 1, "300", 0},
                                          GenCase{"/GEN COM1 X", "COM1:", 1, "300", 0},
                                          GenCase{"/gen com2 9 ansi", "COM2:", 2, "115200", -1},
-                                         GenCase{"/GEN COM4 2", "COM1:", 1, "1200", 0}));
+                                         GenCase{"/GEN COM4 2", "COM1:", 1, "1200", 0}),
+                         [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
 TEST(StartUp, GenericPortRefusesSpeedDigitOne) {
     StartUp s("/GEN COM1 1");
@@ -268,7 +272,8 @@ TEST_P(TimeCheck, CallerNeedsNineMinutes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TimeCheck,
                          testing::Values(MinutesCase{8, true}, MinutesCase{9, false}, MinutesCase{0, true},
-                                         MinutesCase{-32768, true}, MinutesCase{32767, false}));
+                                         MinutesCase{-32768, true}, MinutesCase{32767, false}),
+                         [](const auto& tested) { return caseName(tested.index, tested.param.granted, "minutes"); });
 
 // Whatever the BBS passes, the start-up ends in order: nothing past the end of the
 // command line is read, and nothing reaches the error trap.

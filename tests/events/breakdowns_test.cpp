@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "common/numbers.h"
 #include "events/breakdowns.h"
@@ -38,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunningDry,
                                            // The text is cut to five characters.
                                            DryCase{70, -8.271605f, 2, " 123.", 1123},
                                            // Empty when the hour began: the truck did not move.
-                                           DryCase{30, -30, 2, " 0", 1000}));
+                                           DryCase{30, -30, 2, " 0", 1000}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "fuel", tested.param.fuelGallons, "mpg",
+                                             tested.param.milesPerGallon);
+                         });
 
 struct ServiceCase {
     float draw;  // the lost-hours draw, repeated for the oranges
@@ -69,7 +74,10 @@ TEST_P(RoadService, LostHoursAndOrangeDamageShareOneNumber) {
 INSTANTIATE_TEST_SUITE_P(Cases, RoadService,
                          ::testing::Values(ServiceCase{0.05f, 1, 1, 0},  // never 0 hours
                                            ServiceCase{0.40f, 1, 3, 1}, ServiceCase{0.90f, 1, 7, 2},
-                                           ServiceCase{0.90f, 2, 7, 0}, ServiceCase{0.90f, 3, 7, 0}));
+                                           ServiceCase{0.90f, 2, 7, 0}, ServiceCase{0.90f, 3, 7, 0}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "draw", tested.param.draw, "cargo", tested.param.cargoType);
+                         });
 
 struct SpareCase {
     float spares, lastRandom;
@@ -98,7 +106,11 @@ TEST_P(BlowoutWithSpare, UsesUpEverySpare) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlowoutWithSpare,
                          ::testing::Values(SpareCase{1, 0.49f, "It took 1 hours to change the outside tire.\r\n", 1, 8},
-                                           SpareCase{2, 0.5f, "It took 2 hours to change the inside tire.\r\n", 2, 6}));
+                                           SpareCase{2, 0.5f, "It took 2 hours to change the inside tire.\r\n", 2, 6}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "spares", tested.param.spares, "draw",
+                                             tested.param.lastRandom);
+                         });
 
 TEST(Blowout, WithoutASpareTheTowTruckComes) {
     EventHarness h;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "events/crashes.h"
 
@@ -48,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{8, 50, 2, 60, slick},
                       // Fog beats speed.
                       CrashCase{1, 10, 0, 110, redneck}, CrashCase{1, 3, 0, 70, slick},
-                      CrashCase{4, 1, 1, 70, drunk}, CrashCase{4, 1, 1, 71, speedKills}));
+                      CrashCase{4, 1, 1, 70, drunk}, CrashCase{4, 1, 1, 71, speedKills}),
+    [](const auto& tested) {
+        return caseName(tested.index, "fatigue", tested.param.fatigue, "weather", tested.param.weather, "route",
+                        tested.param.route, "speed", tested.param.speed);
+    });
 
 TEST(Crash, AfterATimeOutNoKeyIsAwaitedBeforeLeaving) {
     for (float timedOut : {0.0f, 1.0f}) {

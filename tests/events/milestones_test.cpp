@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "common/numbers.h"
 #include "events/milestones.h"
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Chances, RoadWork,
                                            ChanceCase{3.35f, 0.349f, false}, ChanceCase{3.35f, 0.351f, true},
                                            ChanceCase{3.65f, 0.649f, false}, ChanceCase{3.65f, 0.651f, true},
                                            ChanceCase{3.75f, 0.749f, false}, ChanceCase{3.75f, 0.751f, true},
-                                           ChanceCase{3.8f, 0.799f, false}, ChanceCase{3.8f, 0.801f, true}));
+                                           ChanceCase{3.8f, 0.799f, false}, ChanceCase{3.8f, 0.801f, true}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "code", tested.param.code, "draw", tested.param.lastRandom);
+                         });
 
 TEST(Radar, WorkedExampleAt425) {
     EventHarness h;
@@ -106,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RadarCase{4.75f, 66, 0.75f, "RADAR at 67.75 mph.", false},
                       RadarCase{4.75f, 66, 0.7499f, "", false},
                       // Not over the limit: no radar at all.
-                      RadarCase{4, 65, 0.99f, "", false}));
+                      RadarCase{4, 65, 0.99f, "", false}),
+    [](const auto& tested) {
+        return caseName(tested.index, "code", tested.param.code, "speed", tested.param.speed, "draw",
+                        tested.param.lastRandom);
+    });
 
 struct ScaleCase {
     float code, cargoPounds, fuelGallons, lastRandom;
@@ -146,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         // At 5.75 an open station weighs a driver of 175 to 225 pounds and charges 5 cents.
         ScaleCase{5.75f, 40000, 0, 0.76f, " 59175 pounds.\r\n", 0},
         ScaleCase{5.75f, 40900, 0, 0.99f, " 60125 pounds.\r\nOverweight fine is $200.00 plus 5 cents/pound.\r\nPAY fine of $ 206.25\r\n",
-                  206.25f}));
+                  206.25f}),
+    [](const auto& tested) {
+        return caseName(tested.index, "code", tested.param.code, "pounds", tested.param.cargoPounds, "draw",
+                        tested.param.lastRandom);
+    });
 
 TEST(WeighStation, ClosedStationShowsNothing) {
     for (auto [code, r] : {std::pair{5.5f, 0.49f}, std::pair{5.0f, 0.5f}}) {
@@ -233,7 +245,8 @@ TEST_P(RockSlide, SleepsHalfTheWaitRounded) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, RockSlide,
                          ::testing::Values(SlideCase{0.1f, 0, 0, 6}, SlideCase{0.2f, 1, 0, 6}, SlideCase{0.4f, 2, 1, 3},
-                                           SlideCase{0.7f, 4, 2, 3}, SlideCase{0.9f, 5, 3, 3}));
+                                           SlideCase{0.7f, 4, 2, 3}, SlideCase{0.9f, 5, 3, 3}),
+                         [](const auto& tested) { return caseName(tested.index, "draw", tested.param.lastRandom); });
 
 TEST(RockSlide, OrangesThatDrinkTheTankCallTheRoadServiceBeforeSleeping) {
     for (auto [fuel, dry] : {std::pair{29.0f, true}, std::pair{29.5f, false}}) {

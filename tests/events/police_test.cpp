@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "events/milestones.h"
 #include "events/police.h"
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(ByRoute, RadarTrap,
                                            RadarCase{0, 2, 9, 0.0711f, true}, RadarCase{0, 2, 9, 0.0712f, false},
                                            RadarCase{2, 1, 10, 0.0544f, true}, RadarCase{2, 1, 10, 0.0545f, false},
                                            RadarCase{1, 4, 27, 0.9999f, true}, RadarCase{0, 2, 31, 0.9999f, true},
-                                           RadarCase{2, 1, 33, 0.9999f, true}, RadarCase{2, 1, 32, 0.9999f, false}));
+                                           RadarCase{2, 1, 33, 0.9999f, true}, RadarCase{2, 1, 32, 0.9999f, false}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "route", tested.param.routeIndex, "over", tested.param.over,
+                                             "draw", tested.param.lastRandom);
+                         });
 
 TEST(PoliceStop, FirstOffenseWorkedExample) {
     EventHarness h;
@@ -95,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The southern route's base starts at 10 dollars.
         FineCase{0, 2, 0, 0.1f, 0, 0.02f, "The fine is $ 10.00, plus $ 1.00 for each mph", 20},
         // Third offense: 30 times the draws.
-        FineCase{2, 2, 0.5f, 0.533f, 0.2f, 0.2066f, "The fine is $ 40.00, plus $ 15.00 for each mph", 190}));
+        FineCase{2, 2, 0.5f, 0.533f, 0.2f, 0.2066f, "The fine is $ 40.00, plus $ 15.00 for each mph", 190}),
+    [](const auto& tested) {
+        return caseName(tested.index, "offenses", tested.param.priorOffenses, "route", tested.param.routeIndex);
+    });
 
 TEST(PoliceStop, RadarStopIsFinedOnTheTrueExcess) {
     EventHarness h;
@@ -155,7 +163,8 @@ TEST_P(FourthOffenseJail, EndsTheGameThroughTheRepossession) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, FourthOffenseJail,
                          ::testing::Values(JailCase{0, 0.6f, "Y", "UH OH!  It doesn't work and the Judge gets REAL mad!"},
-                                           JailCase{0.6f, 1, "n", "No!"}));
+                                           JailCase{0.6f, 1, "n", "No!"}),
+                         [](const auto& tested) { return caseName(tested.index, "keys", tested.param.keys); });
 
 TEST(PoliceStop, BribeQuestionRepeatsAfterATimeOut) {
     EventHarness h;
@@ -212,7 +221,11 @@ TEST_P(CopPicture, ColourPlayShowsThePictureOfTheHour) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, CopPicture,
                          ::testing::Values(PictureCase{-1, 0, "COPNITE.SCR"}, PictureCase{-1, -1, "COPNITE.SCR"},
-                                           PictureCase{0, 0, "COPDAY.SCR"}, PictureCase{0, -1, "FUZZ2.SCR"}));
+                                           PictureCase{0, 0, "COPDAY.SCR"}, PictureCase{0, -1, "FUZZ2.SCR"}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "night", tested.param.nightTime, "alt",
+                                             tested.param.copPictureAlt);
+                         });
 
 TEST(PoliceStop, MissingPictureInColourPlayIsTrapped) {
     EventHarness h;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "events/roadside.h"
 
@@ -63,7 +64,8 @@ OutcomeCase at(int outcome, OutcomeCase c) {
 
 INSTANTIATE_TEST_SUITE_P(Draws, Outcome,
                          ::testing::Values(at(0, brushOff), at(8, brushOff), at(1, insult), at(7, insult), at(2, kiss),
-                                           at(6, kiss), at(3, tip), at(5, tip), at(9, tip)));
+                                           at(6, kiss), at(3, tip), at(5, tip), at(9, tip)),
+                         [](const auto& tested) { return caseName(tested.index, "outcome", tested.param.outcome); });
 
 TEST(Roadside, InsultKeepsItsDoubleQuestionMarks) {
     EventHarness h;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "event_harness.h"
 #include "events/milestones.h"
 #include "trip/routes.h"
@@ -41,7 +42,8 @@ TEST_P(WholeRoute, TollsAndTimeZonesAddUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, WholeRoute,
-                         ::testing::Values(RouteCase{0, 240, 3}, RouteCase{1, 195, 2}, RouteCase{2, 95, 3}));
+                         ::testing::Values(RouteCase{0, 240, 3}, RouteCase{1, 195, 2}, RouteCase{2, 95, 3}),
+                         [](const auto& tested) { return caseName(tested.index, "route", tested.param.routeIndex); });
 
 TEST(WholeRoute, MiddleRouteTollsAreShownToTheCent) {
     EventHarness h;

@@ -62,8 +62,9 @@ TEST(FrameRenderer, ControlRangeShowsPcGlyphs) {
     EXPECT_EQ(glyphUtf8(179), "\u2502");
     EXPECT_EQ(glyphUtf8(205), "\u2550");
     EXPECT_EQ(glyphUtf8(0), " ");
+    EXPECT_EQ(glyphUtf8(255), "\u00a0");
     // Every glyph of the upper half is its own: typed back, it gives the same byte.
-    for (int b = 128; b < 255; ++b) {
+    for (int b = 128; b < 256; ++b) {
         const std::string g(glyphUtf8(static_cast<uint8_t>(b)));
         uint32_t cp = static_cast<uint8_t>(g[0]) & (g.size() == 2 ? 0x1F : 0x0F);
         for (std::size_t i = 1; i < g.size(); ++i) cp = (cp << 6) | (static_cast<uint8_t>(g[i]) & 0x3F);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 #include "terminal/output.h"
 #include "trip/dashboard.h"
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Hours, UpdateClock,
                                            ClockCase{5, 1, 0, "pm"}, ClockCase{16, 12, 1, "midnight"},
                                            ClockCase{17, 1, 1, "am"}, ClockCase{4.5f, 0.5f, 0, "pm"},
                                            ClockCase{160, 12, 0, "midnight"},  // a week on: Monday again
-                                           ClockCase{172, 12, 0, "noon"}));
+                                           ClockCase{172, 12, 0, "noon"}),
+                         [](const auto& tested) { return caseName(tested.index, "clock", tested.param.clockHours); });
 
 // A trip on the middle route with a caller on the line.
 class Dashboard : public ::testing::Test {
@@ -96,7 +98,10 @@ TEST_P(FuelGauge, ReadsUpToFourLowOrOneHighWithinTheTank) {
 INSTANTIATE_TEST_SUITE_P(Readings, FuelGauge,
                          ::testing::Values(GaugeCase{100, 0, 96, 100}, GaugeCase{100, 0.96875f, 100, 100},
                                            GaugeCase{2.5f, 0, 0, 0}, GaugeCase{2.5f, 0.90625f, 3, 2.5f},
-                                           GaugeCase{250, 0.5f, 200, 250}));
+                                           GaugeCase{250, 0.5f, 200, 250}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "fuel", tested.param.fuel, "draw", tested.param.random);
+                         });
 
 TEST_F(Dashboard, MonochromeRedrawsTheWholeScreenWithTheBuiltInPicture) {
     mark(20, "left over");

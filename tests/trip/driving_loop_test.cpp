@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "support/case_name.h"
 #include "common/numbers.h"
 #include "common/random.h"
 #include "support/trip_script.h"
@@ -61,7 +62,8 @@ TEST_P(SameSpeed, NinthRepeatCrashes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SameSpeed,
-                         ::testing::Values(SameSpeedCase{"65", 9, true}, SameSpeedCase{"19", 9, true}));
+                         ::testing::Values(SameSpeedCase{"65", 9, true}, SameSpeedCase{"19", 9, true}),
+                         [](const auto& tested) { return caseName(tested.index, "speed", tested.param.speed); });
 
 TEST(SameSpeedRule, TakingTurnsNeverStrikes) {
     TripScript t;
@@ -98,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, RoadMaximum,
                                            RoadMaximumCase{65, "500", 110, false},
                                            RoadMaximumCase{65, "61", 61, false},
                                            // Beyond a single: the largest one, then cut to 110.
-                                           RoadMaximumCase{65, "1e39", 110, false}));
+                                           RoadMaximumCase{65, "1e39", 110, false}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "limit", tested.param.limit, "typed", tested.param.typed);
+                         });
 
 TEST(SpeedQuestion, BelowTwentyIsAskedAgain) {
     TripScript t;
@@ -149,7 +154,10 @@ TEST_P(Mileage, BurnsBySpeedAgainstTheLimit) {
 INSTANTIATE_TEST_SUITE_P(Speeds, Mileage,
                          ::testing::Values(FuelCase{65, 65, 65 / 4.5f}, FuelCase{65, 53, 53 / 2.1f},
                                            FuelCase{65, 78, 39}, FuelCase{65, 20, 10},
-                                           FuelCase{35, 45, 10}));
+                                           FuelCase{35, 45, 10}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "limit", tested.param.limit, "speed", tested.param.speed);
+                         });
 
 TEST(CrashTest, RiskIsSpeedSquaredTimesFactorsAgainstTenMillion) {
     for (double draw : {0.00035, 0.00037}) {
@@ -192,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Risks, Blowout,
                          ::testing::Values(BlowoutCase{"M", 0, 1, 0.00199, true},
                                            BlowoutCase{"M", 0, 1, 0.00201, false},
                                            BlowoutCase{"S", 3000, 24, 0.0222, true},
-                                           BlowoutCase{"S", 3000, 24, 0.0224, false}));
+                                           BlowoutCase{"S", 3000, 24, 0.0224, false}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "route", tested.param.route, "draw", tested.param.draw);
+                         });
 
 TEST(Blowout, WithoutASpareTheTowTruckComes) {
     TripScript t;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/trip_script.h"
 #include "trip/preparation.h"
 
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TireCase{"y", "R", "3", 490, 4, 2, "R"},     // the third is a second spare
                       TireCase{"y", "N", "3", 790, 2, 2, "N"},
                       TireCase{"y", "N", "4", 190, 10, 1, "N"},    // buys nothing
-                      TireCase{"y", "x", "1", 290, 7, 1, "R"}));   // anything but N is a retread
+                      TireCase{"y", "x", "1", 290, 7, 1, "R"}),  // anything but N is a retread
+    [](const auto& tested) {
+        return caseName(tested.index, "answer", tested.param.answer, tested.param.type, tested.param.count);
+    });
 
 TEST(Preparation, LoadsTheTruckAndDrawsTheFirstDashboardAtNine) {
     TripScript t;
@@ -130,7 +134,8 @@ TEST_P(RouteChoice, MapsTheKey) {
 // A route wait that runs out leaves an empty key, which is taken as found: south.
 INSTANTIATE_TEST_SUITE_P(Keys, RouteChoice,
                          ::testing::Values(RouteCase{"n", 1, 4}, RouteCase{"M", 0, 2}, RouteCase{"s", 2, 1},
-                                           RouteCase{"", 2, 1}));
+                                           RouteCase{"", 2, 1}),
+                         [](const auto& tested) { return caseName(tested.index, "key", tested.param.key); });
 
 }  // namespace
 }  // namespace tarm::test

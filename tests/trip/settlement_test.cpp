@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/case_name.h"
 #include "support/trip_script.h"
 #include "trip/routes.h"
 #include "trip/settlement.h"
@@ -48,7 +49,8 @@ TEST_P(WarehouseHours, ClosedFromSixPmToTheFiveAmHour) {
 // 57 is 5 pm Wednesday, 58 6 pm, 69 5 am and 70 6 am Thursday; 72 is 8 am.
 INSTANTIATE_TEST_SUITE_P(Arrivals, WarehouseHours,
                          ::testing::Values(WarehouseCase{57, 57}, WarehouseCase{58, 72}, WarehouseCase{69, 72},
-                                           WarehouseCase{70, 70}));
+                                           WarehouseCase{70, 70}),
+                         [](const auto& tested) { return caseName(tested.index, "arrival", tested.param.arrival); });
 
 TEST(Settlement, RunLengthShowsHoursOnlyAboveOne) {
     Arrival oneHour(3, 73);
@@ -85,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PayCase{2, 94, "$ 1,670.00", false, false},
                       PayCase{2, 95, "$ 1,450.00", false, true},  // late: 1980 - 530, and no bonus
                       PayCase{3, 74, "$ 1,815.00", true, false},  // 2180 - 530, bonus 165
-                      PayCase{3, 80, "$ 1,650.00", false, false}));
+                      PayCase{3, 80, "$ 1,650.00", false, false}),
+    [](const auto& tested) {
+        return caseName(tested.index, "cargo", tested.param.cargo, "hour", tested.param.clockHours);
+    });
 
 TEST(Settlement, EarlyBonusLineShowsTheWholeDollars) {
     Arrival a(2, 74);
@@ -146,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(Days, Spoiling,
                                            SpoilCase{120, 0.2, 3},     // day 5: 0, 1 or 2
                                            SpoilCase{120, 0.9, 5},
                                            SpoilCase{144, 0.5, 5},     // day 6: 0, 2 or 4
-                                           SpoilCase{144, 0.9, 7}));
+                                           SpoilCase{144, 0.9, 7}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "hour", tested.param.clockHours, "draw",
+                                             tested.param.number);
+                         });
 
 TEST(Oranges, LoungeWinningsArePaidWithTheLoad) {
     Arrival oranges(1, 80);
@@ -194,7 +203,8 @@ TEST_P(ProfitRemarks, PraiseAbove99AndDishesBelow100) {
 
 INSTANTIATE_TEST_SUITE_P(Profits, ProfitRemarks,
                          ::testing::Values(ProfitCase{99, false, true}, ProfitCase{99.5f, true, true},
-                                           ProfitCase{100, true, false}));
+                                           ProfitCase{100, true, false}),
+                         [](const auto& tested) { return caseName(tested.index, "profit", tested.param.profit); });
 
 TEST(ArrivalPicture, NightOrDayInColourPlainOtherwise) {
     struct Case {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 #include "trip/title_menu.h"
 
@@ -45,7 +46,8 @@ TEST_P(MenuKeys, OnlyMenuKeysCountInAnyCase) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
                          testing::Values(KeyCase{"P", -2}, KeyCase{"p", -2}, KeyCase{"q", 0}, KeyCase{"Q", 0},
-                                         KeyCase{"xZ9 p", -2}, KeyCase{"\r?q", 0}));
+                                         KeyCase{"xZ9 p", -2}, KeyCase{"\r?q", 0}),
+                         [](const auto& tested) { return caseName(tested.index, "keys", tested.param.keys); });
 
 TEST(TitleMenu, ResetsTheTripButNotThePurse) {
     Menu m;
@@ -181,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SetupCase{{"S", "-3\r"}, 0, 0, 0},                     // nor is a negative one
                     SetupCase{{"S", "\r"}, -1, -1, 0},                     // nothing typed
                     SetupCase{{"S", "1\r", "y", "S", "3\r", "y"}, 0, 1, 0}  // text only, then colour
-                    ));
+                    ),
+    [](const auto& tested) { return caseName(tested.index, "answers", tested.param.answers); });
 
 TEST(SetupMenu, ScoreboardShownInTheChosenForm) {
     Menu m(true);

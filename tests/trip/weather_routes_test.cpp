@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 #include "trip/routes.h"
 #include "trip/weather.h"
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{10, 24.5f, 25, "fatigued and sleepy."},  // R 3.5: not bored
                       ConditionCase{19, 28, 25, "fatigued and sleepy."},     // 19 and R 4: both tests are "above"
                       ConditionCase{19.5f, 1, 100, "..e.x.h.a.u.s.t.e.d.."},
-                      ConditionCase{3, 28.5f, 100, "..e.x.h.a.u.s.t.e.d.."}));
+                      ConditionCase{3, 28.5f, 100, "..e.x.h.a.u.s.t.e.d.."}),
+    [](const auto& tested) {
+        return caseName(tested.index, "awake", tested.param.hoursAwake, "clock", tested.param.clockHours);
+    });
 
 struct WeatherCase {
     float routeIndex, odometer, previousFactor, w;  // w: the draw's W = (3000 + odometer) * number
@@ -73,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WeatherCase{1, 2000, 1, 4700, 10, "FOG -- limited visibility!"},
                       WeatherCase{2, 2000, 1, 4300, 3, "Clear, but roadway is wet!"},
                       WeatherCase{2, 3000, 1, 4500, 5, "Rain."},
-                      WeatherCase{2, 3000, 1, 5800, 50, "B-l-i-z-z-a-r-d  !!"}));
+                      WeatherCase{2, 3000, 1, 5800, 50, "B-l-i-z-z-a-r-d  !!"}),
+    [](const auto& tested) {
+        return caseName(tested.index, "route", tested.param.routeIndex, "odometer", tested.param.odometer, "w",
+                        tested.param.w);
+    });
 
 // The middle route's snow branch needs a number below 1/3 but a W above 4200, which
 // no odometer of the route allows.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/trip_script.h"
 
 namespace tarm::test {
@@ -55,7 +56,10 @@ TEST_P(WholeTrip, ReachesNewYorkAndIsPaid) {
 INSTANTIATE_TEST_SUITE_P(RoutesAndCargoes, WholeTrip,
                          ::testing::Values(TripCase{"N", "1", 1, " cents/lb. for good Oranges!"},
                                            TripCase{"M", "2", 0, "Collect 5.5 cents a pound for freight."},
-                                           TripCase{"S", "3", 2, "Postmaster pays 5.45 cents/lb. on delivery."}));
+                                           TripCase{"S", "3", 2, "Postmaster pays 5.45 cents/lb. on delivery."}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "route", tested.param.route, "cargo", tested.param.cargo);
+                         });
 
 // The display modes change only what is drawn: colour play shows the day's picture when
 // the dashboard is drawn whole and rewrites the rows below it in between; text-only

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "common/numbers.h"
 #include "stop_fixture.h"
 #include "truckstop/lounge.h"
@@ -41,7 +42,8 @@ TEST_P(CoinStake, OnlyTheFirstTwoCharactersCountAndFiftyIsTheCap) {
 }
 INSTANTIATE_TEST_SUITE_P(Typed, CoinStake,
                          ::testing::Values(StakeCase{"100", 10}, StakeCase{"50.00", 50}, StakeCase{"75", 50},
-                                           StakeCase{"1", 1}));
+                                           StakeCase{"1", 1}),
+                         [](const auto& tested) { return caseName(tested.index, "typed", tested.param.typed); });
 
 TEST_F(Lounge, TheLoungeEntryShowsThePurseAndTheQuestion) {
     pressNow("Q");
@@ -160,7 +162,8 @@ TEST_P(Purse, TheRichAndTheBrokeFindNoGame) {
 }
 INSTANTIATE_TEST_SUITE_P(Pockets, Purse,
                          ::testing::Values(PurseCase{5001, false}, PurseCase{5000, true}, PurseCase{1, true},
-                                           PurseCase{0.5f, false}));
+                                           PurseCase{0.5f, false}),
+                         [](const auto& tested) { return caseName(tested.index, "pocket", tested.param.pocket); });
 
 struct NumbersCase {
     const char* typed;
@@ -190,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"2", 0.5, "You LOST!  Pay up 10 bucks please...", 315},
                       NumbersCase{"7", 0.9, "I picked number 5 and you picked number 5\r\n", 375},
                       NumbersCase{"-3", 0.0, "I picked number 1 and you picked number-3\r\nYou LOST!", 315},
-                      NumbersCase{"123", 0.1, "you picked number 5\r\n", 315}));
+                      NumbersCase{"123", 0.1, "you picked number 5\r\n", 315}),
+    [](const auto& tested) {
+        return caseName(tested.index, "typed", tested.param.typed, "draw", tested.param.houseDraw);
+    });
 
 TEST_F(Lounge, TheNumbersGameAsksAgainForAWagerAboveThePurse) {
     g().trip.pocketMoney = 20;
@@ -229,7 +235,8 @@ TEST_P(LoungeExit, ABlankAQOrNoAnswerLeaves) {
     EXPECT_EQ(count("Play (C)oin Toss"), 1);  // other keys are echoed, the question is not asked again
     EXPECT_FALSE(contains(sent(), "How much"));
 }
-INSTANTIATE_TEST_SUITE_P(Keys, LoungeExit, ::testing::Values(" ", "q", "", "xZ5 "));
+INSTANTIATE_TEST_SUITE_P(Keys, LoungeExit, ::testing::Values(" ", "q", "", "xZ5 "),
+                         [](const auto& tested) { return caseName(tested.index, "keys", tested.param); });
 
 }  // namespace
 }  // namespace tarm::test

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/case_name.h"
 #include "common/tables.h"
 #include "common/numbers.h"
 #include "stop_fixture.h"
@@ -32,7 +33,8 @@ TEST_P(OfferAnswer, NoOrNoAnswerDrivesOnAndRestartsTheCount) {
     EXPECT_EQ(g().trip.hoursSinceTruckStop, 0);
     EXPECT_EQ(g().trip.hoursAwake, 6);
 }
-INSTANTIATE_TEST_SUITE_P(Declined, OfferAnswer, ::testing::Values("n", "N", ""));
+INSTANTIATE_TEST_SUITE_P(Declined, OfferAnswer, ::testing::Values("n", "N", ""),
+                         [](const auto& tested) { return caseName(tested.index, "answer", tested.param); });
 
 struct LeaveCase {
     const char* typed;
@@ -68,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Speeds, LeavingSpeed,
                          ::testing::Values(LeaveCase{"65", 65, 65, FALSE_}, LeaveCase{"0", 65, 0, FALSE_},
                                            LeaveCase{"fast", 65, 0, FALSE_}, LeaveCase{"500", 35, 500, TRUE_},
                                            LeaveCase{"-20", 44, -20, TRUE_}, LeaveCase{"99999999999999999", 45, 1e17f, FALSE_},
-                                           LeaveCase{"9E99", 65, FLT_MAX, FALSE_}));
+                                           LeaveCase{"9E99", 65, FLT_MAX, FALSE_}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "typed", tested.param.typed, "limit",
+                                             tested.param.speedLimit);
+                         });
 
 // ---- Time-outs at the menu ------------------------------------------------------
 
@@ -196,7 +202,11 @@ TEST_P(EntryPicture, IsRequiredExceptInTextOnlyPlay) {
 INSTANTIATE_TEST_SUITE_P(Modes, EntryPicture,
                          ::testing::Values(PictureCase{0, TRUE_, "", -2}, PictureCase{0, FALSE_, "", 1},
                                            PictureCase{-1, FALSE_, "", 1}, PictureCase{-1, TRUE_, "", 1},
-                                           PictureCase{-1, TRUE_, "TRUKSTOP.SCR", -2}));
+                                           PictureCase{-1, TRUE_, "TRUKSTOP.SCR", -2}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "colour", tested.param.colourMode, "textOnly",
+                                             tested.param.textOnly, tested.param.file);
+                         });
 
 // ---- Restarting the visit -------------------------------------------------------
 
@@ -264,7 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
         TireCase{0.5, 0, "X", "[R]etread? X\r\n", 10, 190, 0, 30},
         // A spare already on board is mounted though nothing was bought.
         TireCase{0.5, 1, "X", "[R]etread? X\r\n", 10, 190, 1, 31},
-        TireCase{0.5, 2, "N", "You got 2 spare tires, you don't need more now!\r\n", 10, 190, 2, 30}));
+        TireCase{0.5, 2, "N", "You got 2 spare tires, you don't need more now!\r\n", 10, 190, 2, 30}),
+    [](const auto& tested) {
+        return caseName(tested.index, "key", tested.param.key, "draw", tested.param.draw, "spares",
+                        tested.param.sparesBefore);
+    });
 
 TEST_F(StopTest, NoTireWhenDeclinedOrNoTypeIsChosen) {
     pressNow("n");
@@ -309,7 +323,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "You eat 3 Double Cheese Chili Onion and Slaw Burgers and a large order\r\n"
                                "of fries and 2 cokes...  Man, you were 'starving'!\r\n",
                                5},
-                      MealCase{0.45, 0, "You eat 4 Double", 4}, MealCase{0.65, 0, "You eat 6 Double", 6}));
+                      MealCase{0.45, 0, "You eat 4 Double", 4}, MealCase{0.65, 0, "You eat 6 Double", 6}),
+    [](const auto& tested) {
+        return caseName(tested.index, "draw", tested.param.draw, "chili", tested.param.chiliBefore);
+    });
 
 TEST_F(StopTest, ChiliBurgersBurnAtEveryOfferUntilTheRestRoom) {
     const std::string warning =
@@ -383,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
         FuelCase{"101", "$ 103.02", "", 200, 293.02f, 31},
         FuelCase{"50", "$ 51.00", "", 150, 241, 31},
         FuelCase{"1234", "$ 125.46", "Your fuel tank only holds 200 gals -- 23 gallons spilled!\r\n", 200, 315.46f, 31},
-        FuelCase{"lots", "", "", 100, 190, 30}, FuelCase{"-40", "", "", 100, 190, 30}));
+        FuelCase{"lots", "", "", 100, 190, 30}, FuelCase{"-40", "", "", 100, 190, 30}),
+    [](const auto& tested) { return caseName(tested.index, "typed", tested.param.typed); });
 
 TEST_F(StopTest, InDosConsoleModeTheFuelBillIsShownFromRowFifteen) {
     g().term.ansiLocal = -1;
@@ -443,7 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlirtCase{1, 8, "a ticket for 50 gallons", 150, 0, 7, 0, 50},
         FlirtCase{3, 9, "Redhead waitress", 201, 0, 7, 0, 150},
         // The ticket can be worth 200 gallons, but the tank takes 201 at most.
-        FlirtCase{5, 7, "a ticket for 200 gallons", 201, 0, 7, 0, 200}));
+        FlirtCase{5, 7, "a ticket for 200 gallons", 201, 0, 7, 0, 200}),
+    [](const auto& tested) { return caseName(tested.index, "hair", tested.param.hair, "mood", tested.param.mood); });
 
 class PutDown : public StopTest, public ::testing::WithParamInterface<int> {};
 
@@ -463,7 +482,8 @@ TEST_P(PutDown, ComesFromTheReseededGenerator) {
                                      std::string(putDown[static_cast<std::size_t>(wanted)]) + "\r\n"));
     EXPECT_EQ(g().stop.flirtHours, 0.5f);
 }
-INSTANTIATE_TEST_SUITE_P(Index, PutDown, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Index, PutDown, ::testing::Range(0, 10),
+                         [](const auto& tested) { return caseName(tested.index, "item", tested.param); });
 
 TEST_F(StopTest, TheBoyfriendTakesTheTicketAndTheFuelBoughtSince) {
     g().random.setState(flirtDraws(2, 7));
@@ -588,7 +608,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "You had to leave the refrigeration unit running while resting.\r\n"
                   "You now have 79 gallons of fuel left.\r\n"},
         SleepCase{30, "13", 2, 30, 7, 6, 100, ""}, SleepCase{30, "0", 2, 30, 7, 6, 100, ""},
-        SleepCase{30, "nap", 2, 30, 7, 6, 100, ""}));
+        SleepCase{30, "nap", 2, 30, 7, 6, 100, ""}),
+    [](const auto& tested) {
+        return caseName(tested.index, "clock", tested.param.clockBefore, "typed", tested.param.typed);
+    });
 
 TEST_F(StopTest, TheReeferCanRunTheTankDryWhileTheDriverSleeps) {
     g().trip.cargoType = 1;
