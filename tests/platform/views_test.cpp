@@ -186,14 +186,22 @@ TEST(Views, AViewThatStopsReadingNeverHoldsTheGame) {
     ::close(pair[1]);
 }
 
-TEST(Views, ALostTerminalIsAHangUpWhoeverNoticesIt) {
+// The game on a terminal whose window has just been closed.
+struct ClosedTerminal {
+    ClosedTerminal() {
+        p.chooseLocalScreen(LocalScreen::terminal);
+        p.idle(0.01);
+        pty.drain();
+        ::close(pty.master);
+        pty.master = -1;
+    }
     Pty pty;
-    PosixPlatform p(pty.slave, pty.slave);
-    p.chooseLocalScreen(LocalScreen::terminal);
-    p.idle(0.01);
-    pty.drain();
-    ::close(pty.master);
-    pty.master = -1;
+    PosixPlatform p{pty.slave, pty.slave};
+};
+
+TEST(Views, ALostTerminalIsAHangUpWhoeverNoticesIt) {
+    ClosedTerminal t;
+    PosixPlatform& p = t.p;
     try {
         for (int i = 0; i < 20; ++i) p.idle(0.05);
         FAIL() << "the game went on without its terminal";
@@ -203,13 +211,8 @@ TEST(Views, ALostTerminalIsAHangUpWhoeverNoticesIt) {
 }
 
 TEST(Views, APauseEndsWhenTheTerminalGoes) {
-    Pty pty;
-    PosixPlatform p(pty.slave, pty.slave);
-    p.chooseLocalScreen(LocalScreen::terminal);
-    p.idle(0.01);
-    pty.drain();
-    ::close(pty.master);
-    pty.master = -1;
+    ClosedTerminal t;
+    PosixPlatform& p = t.p;
     // Before, a pause slept its whole time and returned as if nothing had happened.
     EXPECT_THROW(p.clock().sleep(30), ProgramEnd);
 }
