@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -90,13 +91,18 @@ public:
     int waitExit(double seconds = 60) {
         double deadline = monotonicNow() + seconds;
         int status = 0;
-        while (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) != pid_) {
+        struct rusage ru {};
+        while (pid_ > 0 && ::wait4(pid_, &status, WNOHANG, &ru) != pid_) {
             if (monotonicNow() > deadline) return -1;
             ::usleep(20000);
         }
         pid_ = -1;
+        cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                     static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
+
+    double cpuSeconds = 0;  // what the program used in all, once waitExit saw it end
 
 private:
     pid_t pid_ = -1;
@@ -141,6 +147,17 @@ public:
         while (!screen_.contains(text) && received_.find(text) == std::string::npos) {
             if (monotonicNow() > deadline || !pump(50)) return screen_.contains(text);
         }
+        // Prompts purge the input right after they are sent: a key typed back at once
+        // could be thrown away.
+        ::usleep(50000);
+        return true;
+    }
+    // From now on, waitForNew sees only what arrives after this.
+    void mark() { mark_ = received_.size(); }
+    bool waitForNew(std::string_view text, double seconds = 30) {
+        double deadline = monotonicNow() + seconds;
+        while (received_.find(text, mark_) == std::string::npos)
+            if (monotonicNow() > deadline || !pump(50)) return received_.find(text, mark_) != std::string::npos;
         return true;
     }
     const VtScreen& screen() const { return screen_; }
@@ -153,6 +170,7 @@ protected:
     int fd_;
     VtScreen screen_;
     std::string received_;
+    std::size_t mark_ = 0;
 };
 
 // A loopback TCP connection: the door's end and the test's end.

@@ -131,6 +131,18 @@ TEST(DescriptorLine, AnEndSignalEndsABlockedWrite) {
     later.join();
 }
 
+TEST(DescriptorLine, AHangUpEndsABlockedWrite) {
+    SocketLine s(false);
+    std::thread later([&] {
+        ::usleep(100000);
+        ::close(s.pair.fd[1]);
+        s.pair.fd[1] = -1;
+    });
+    s.line->write(std::string(8 << 20, 'x'));
+    later.join();
+    EXPECT_FALSE(s.line->carrier());
+}
+
 TEST(DescriptorLine, PipesClosedByTheReaderEndTheLineWithoutSigpipe) {
     SignalPipe signals;  // SIGPIPE ignored, as in the program
     int in[2], out[2];
