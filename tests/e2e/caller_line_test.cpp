@@ -217,10 +217,12 @@ TEST_F(CallerLine, InheritedTelnetSocketFromDoor32) {
     PtySession game(TARMADE_BINARY, {"/DOOR32"}, dir.path());
     ::close(tcp.door);
     TelnetCaller caller(tcp.caller);
-    if (game.waitForText("Bad command line", 2) || game.waitForText("not supported", 0.1))
-        GTEST_SKIP() << "this build has no /DOOR32 reader yet";
-
-    ASSERT_TRUE(caller.waitForText(titlePrompt)) << caller.screen().text() << game.screen().text();
+    for (double deadline = monotonicNow() + 30; !caller.screen().contains(titlePrompt) && monotonicNow() < deadline;) {
+        caller.pump(50);
+        game.pump(0);
+        if (game.screen().contains("Bad command line")) GTEST_SKIP() << "this build has no /DOOR32 reader yet";
+    }
+    ASSERT_TRUE(caller.waitForText(titlePrompt, 1)) << caller.screen().text() << game.screen().text();
     EXPECT_EQ(caller.commands.substr(0, 9), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03");
     // A request the door does not take is refused once.
     caller.send("\xff\xfd\x18\xff\xfd\x18");
