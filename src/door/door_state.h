@@ -41,6 +41,9 @@ struct DoorState {
     int16_t extraColourBulletin = 0;
     std::string extraColourPath;
     bool portOpen = false;
+    // From DOOR32.SYS: 0 local, 1 serial, 2 telnet; and the descriptor the BBS left open.
+    int16_t door32CommType = 0;
+    int32_t door32Handle = -1;
 };
 
 }  // namespace tarm

@@ -1,36 +1,126 @@
 #include "door/serial_port.h"
 
+#include <cctype>
+
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "common/places.h"
+#include "common/tables.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
 namespace tarm {
+
+namespace {
+
+bool validHostPort(std::string_view hostPort) {
+    std::size_t colon = hostPort.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string_view port = hostPort.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    long n = std::stol(std::string(port));
+    return n >= 1 && n <= 65535;
+}
+
+std::string mappingName(Game& g) { return "TARMADE_COM" + std::to_string(g.term.remoteMode); }
+
+// The line the BBS or the sysop names for the port.
+std::optional<LineRequest> chosenLine(Game& g) {
+    const DoorState& d = g.door;
+    if ((d.door32CommType == 1 || d.door32CommType == 2) && d.door32Handle >= 0) {
+        LineRequest r;
+        r.kind = LineRequest::Kind::descriptor;
+        r.fd = d.door32Handle;
+        r.telnet = d.door32CommType == 2;
+        return r;
+    }
+    return mappedLine(g.platform.environmentValue(mappingName(g)));
+}
+
+// The sysop reads why on the local screen; the trap then logs it with the port hint.
+[[noreturn]] void refuseLine(Game& g, const GameError& e) {
+    g.platform.chooseLocalScreen(LocalScreen::terminal);
+    localPrintLine(g, "The line for " + g.door.comPortName + " cannot be opened: " + e.detail);
+    throw e;
+}
+
+}  // namespace
+
+int32_t lineSpeed(int32_t rate) {
+    for (std::string_view entry : baudTable) {
+        if (entry.empty()) continue;
+        auto speed = roundToInt32(readNumber(entry));
+        if (speed >= rate) return speed;
+    }
+    return 115200;
+}
+
+std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping) {
+    LineRequest r;
+    r.kind = LineRequest::Kind::stdio;
+    if (!mapping || mapping->empty()) return r;
+    const std::string word = upperCase(*mapping);
+    if (word == "TELNET") {
+        r.telnet = true;
+        return r;
+    }
+    if (word.rfind("TCP:", 0) == 0) {
+        if (!validHostPort(std::string_view(*mapping).substr(4))) return std::nullopt;
+        r.kind = LineRequest::Kind::tcp;
+        r.device = mapping->substr(4);
+        return r;
+    }
+    if (mapping->front() == '/') {
+        r.kind = LineRequest::Kind::serial;
+        r.device = *mapping;
+        return r;
+    }
+    return std::nullopt;
+}
 
 void openCallerLine(Game& g) {
     ErrorPlace here{g, place::dropClose};
     DoorState& d = g.door;
     if (d.portOpen) return;
     int32_t baudRate = roundToInt32(readNumber(d.baudText));
-    if (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL") return;
+    if (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL") {
+        g.platform.chooseLocalScreen(LocalScreen::terminal);
+        return;
+    }
     // The caller's own speed is tested, before any locked speed replaces it.
     if (baudRate < 300 || baudRate > 115200) {
         localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
         refuseSetUp(g);
     }
     std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
-    if (d.lockedBaud != 0) d.baudText = numberTextBare(d.lockedBaud);
+    if (d.lockedBaud != 0) {
+        d.baudText = numberTextBare(d.lockedBaud);
+        baudRate = roundToInt32(readNumber(d.baudText));
+    }
     d.portConfigText = d.comPortName + d.baudText;
 
     ErrorPlace rest{g, place::portRest};
-    LineRequest request;
-    request.kind = LineRequest::Kind::stdio;
-    request.portName = d.comPortName;
-    request.baudText = d.baudText;
-    request.options = options;
-    g.platform.chooseLocalScreen(request.onStandardIo() ? LocalScreen::headless : LocalScreen::terminal);
-    g.platform.openChannel(request);
+    std::optional<LineRequest> request = chosenLine(g);
+    if (!request)
+        refuseLine(g, GameError{err::deviceUnavailable,
+                                mappingName(g) + "=" + g.platform.environmentValue(mappingName(g)).value_or("") +
+                                    " is not a device path, telnet or tcp:HOST:PORT"});
+    request->portName = d.comPortName;
+    request->baudText = d.baudText;
+    request->options = options;
+    request->baudRate = lineSpeed(baudRate);
+    request->flowControl = d.flowControl != 0;
+    CallerChannel* line = nullptr;
+    try {
+        line = &g.platform.openChannel(*request);
+    } catch (const GameError& e) {
+        refuseLine(g, e);
+    }
     d.portOpen = true;
+    bool onStandardIo = request->onStandardIo() || line->onStandardIo();
+    g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
 }
 
 }  // namespace tarm

@@ -20,6 +20,8 @@ public:
     // A descriptor that becomes readable when a byte arrives or the line drops, for the
     // waits to block on; -1 when there is none.
     virtual int pollFd() const { return -1; }
+    // The line is the program's own standard input/output.
+    virtual bool onStandardIo() const { return false; }
 };
 
 }  // namespace tarm

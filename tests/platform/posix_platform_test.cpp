@@ -43,13 +43,15 @@ TEST(PosixPlatform, ResizeAndIdleGoOn) {
     EXPECT_EQ(p.channel(), nullptr);
 }
 
-TEST(PosixPlatform, NoLineDriverYet) {
+TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     PosixPlatform p(-1, -1);
     try {
-        LineRequest serial;
-        serial.kind = LineRequest::Kind::serial;
-        serial.portName = "COM1:";
-        p.openChannel(serial);
+        LineRequest r;
+        r.kind = LineRequest::Kind::serial;
+        r.portName = "COM1:";
+        r.device = "/dev/tarmade-no-such-tty";
+        r.baudRate = 2400;
+        p.openChannel(r);
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.number, err::deviceUnavailable);

@@ -10,6 +10,7 @@
 
 #include "common/errors.h"
 #include "platform/posix/monotonic.h"
+#include "platform/posix/open_line.h"
 
 extern char** environ;
 
@@ -34,7 +35,8 @@ PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd, LocalS
 }
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
-    throw GameError{err::deviceUnavailable, "no line driver for " + request.portName};
+    channel_ = openLine(request, signals_.readFd(), [this] { handleSignals(); });
+    return *channel_;
 }
 
 void PosixPlatform::handleSignals() {

@@ -1,0 +1,217 @@
+// The caller's line with a socket caller: the real program on a loopback telnet
+// connection as its standard input/output (mapped to `telnet`). Prints figures only:
+// (a) key to echo; (b) write calls and TCP segments for a 4000-byte screen file at two
+// speeds; (c) CPU and wake-ups at the title menu; (d) hang-up to exit, and CPU after it.
+#include <netinet/in.h>
+#include <linux/tcp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/caller_ends.h"
+
+using namespace tarm::test;
+
+namespace {
+
+const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
+
+struct Usage {
+    double cpuSeconds = 0;
+    long switches = 0;
+};
+
+Usage usageOf(pid_t pid) {
+    Usage u;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    u.cpuSeconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            u.switches += std::stol(line.substr(line.find(':') + 1));
+    return u;
+}
+
+long segmentsOut(int fd) {
+    struct tcp_info info {};
+    socklen_t len = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 ? static_cast<long>(info.tcpi_segs_out) : -1;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// One game on a fresh connection, started under strace when `traceTo` is given so that
+// its send calls can be counted.
+struct SocketGame {
+    SocketGame(const ScratchDir& dir, const std::string& speedDigit, const std::string& traceTo = "") {
+        std::vector<std::string> args;
+        if (!traceTo.empty()) args = {"strace", "-f", "-qq", "-e", "trace=sendto,write", "-o", traceTo};
+        for (const char* a : {TARMADE_BINARY, "/GEN", "COM1"}) args.emplace_back(a);
+        args.push_back(speedDigit);
+        args.emplace_back("AN");
+        doorFd = ::dup(tcp.door);
+        game = std::make_unique<Spawned>(args, dir.path(), tcp.door);
+        ::close(tcp.door);
+        caller = std::make_unique<CallerEnd>(tcp.caller);
+    }
+    ~SocketGame() { ::close(doorFd); }
+    LoopbackPair tcp;
+    int doorFd;  // our copy of the door's end, for its TCP counters
+    std::unique_ptr<Spawned> game;
+    std::unique_ptr<CallerEnd> caller;
+};
+
+pid_t pidOf(const std::string& name) {
+    // The newest process of that name that is ours.
+    FILE* p = ::popen(("pgrep -n -x " + name).c_str(), "r");
+    int pid = 0;
+    if (p && std::fscanf(p, "%d", &pid) != 1) pid = 0;
+    if (p) ::pclose(p);
+    return pid;
+}
+
+long sendCalls(const std::string& trace, std::size_t from) {
+    std::ifstream in(trace);
+    std::string line;
+    long n = 0;
+    std::size_t at = 0;
+    while (std::getline(in, line))
+        if (line.find("sendto(") != std::string::npos && at++ >= from) ++n;
+    return n;
+}
+
+// Write calls and segments from the name's Enter to the title prompt.
+bool titleCost(const ScratchDir& dir, const std::string& digit, long& calls, long& segments) {
+    const std::string trace = (dir.path() / "trace.txt").string();
+    SocketGame g(dir, digit, trace);
+    if (!g.caller->waitForText("Enter name for game: ")) return false;
+    ::usleep(200000);
+    std::size_t before = static_cast<std::size_t>(sendCalls(trace, 0));
+    long segs = segmentsOut(g.doorFd);
+    g.caller->send("BENCH\r\n");
+    if (!g.caller->waitForText(titlePrompt)) return false;
+    ::usleep(200000);
+    segments = segmentsOut(g.doorFd) - segs;
+    calls = sendCalls(trace, before);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (!onPath("strace")) std::puts("(strace is missing: write calls are not counted)");
+    ScratchDir dir;
+    dir.seedFrom(TARMACADE_DATA_DIR);
+    std::ofstream(dir.path() / "TARMADE.CFG").flush();
+    ScopedEnv mapping("TARMADE_COM1", "telnet");
+
+    // (a) Digits and backspaces at the set-up menu's "Enter Choice (1-6): ".
+    {
+        SocketGame g(dir, "9");
+        if (!g.caller->waitForText("Enter name for game: ")) return std::puts("no name prompt"), 1;
+        g.caller->send("BENCH\r\n");
+        if (!g.caller->waitForText(titlePrompt)) return std::puts("no title menu"), 1;
+        std::vector<double> delays;
+        while (delays.size() < 200) {
+            ::usleep(100000);  // the menu throws away what comes with its prompt
+            g.caller->mark();
+            g.caller->send("S");
+            if (!g.caller->waitForNew("Enter Choice (1-6): ")) return std::printf("no set-up menu after %zu keys: %s\n", delays.size(), g.caller->received().substr(g.caller->received().size() - 300).c_str()), 1;
+            // Let the rest of the menu arrive before the first key.
+            g.caller->pump(200);
+            g.caller->pump(100);
+            for (int i = 0; i < 18; ++i)
+                for (const char* key : {"7", "\b"}) {
+                    std::size_t had = g.caller->received().size();
+                    double sent = monotonicNow();
+                    g.caller->send(key);
+                    while (g.caller->received().size() == had && monotonicNow() - sent < 5) g.caller->pump(100);
+                    if (g.caller->received().size() == had) {
+                        std::printf("key %zu not echoed after: %s\n", delays.size(),
+                                    g.caller->received().substr(g.caller->received().size() - 80).c_str());
+                        return 1;
+                    }
+                    delays.push_back(monotonicNow() - sent);
+                }
+            g.caller->mark();
+            g.caller->send("\r\n");
+            if (!g.caller->waitForNew(titlePrompt)) return std::puts("no way back to the title menu"), 1;
+        }
+        std::printf("(a) key to echo over a loopback telnet socket, %zu keys: median %.3f ms, 99th percentile"
+                    " %.3f ms, worst %.3f ms (goal p50 <= 0.5 ms, p99 <= 2 ms)\n",
+                    delays.size(), 1000 * percentile(delays, 0.5), 1000 * percentile(delays, 0.99),
+                    1000 * *std::max_element(delays.begin(), delays.end()));
+    }
+
+    // (b) The title screen replaced by a 4000-byte picture, less the same run with an
+    // empty one.
+    {
+        std::string art;
+        for (int row = 0; art.size() < 4000; ++row) {
+            std::string line = "\x1b[1;3" + std::to_string(row % 7 + 1) + "m" + std::string(70, static_cast<char>(0xdb)) + "\r\n";
+            art += line;
+        }
+        art.resize(4000);
+        for (const char* digit : {"9", "3"}) {
+            long bigCalls = 0, bigSegs = 0, noneCalls = 0, noneSegs = 0;
+            std::ofstream(dir.path() / "TARMADE.SCR", std::ios::binary | std::ios::trunc) << art;
+            if (!titleCost(dir, digit, bigCalls, bigSegs)) return std::puts("no title screen"), 1;
+            std::ofstream(dir.path() / "TARMADE.SCR", std::ios::binary | std::ios::trunc) << "";
+            if (!titleCost(dir, digit, noneCalls, noneSegs)) return std::puts("no title screen"), 1;
+            std::printf("(b) a 4000-byte screen file at %s bps: %ld send calls, %ld TCP segments (title without"
+                        " it: %ld calls, %ld segments; goal at most 16 each)\n",
+                        digit[0] == '9' ? "115200" : "2400", bigCalls - noneCalls, bigSegs - noneSegs, noneCalls,
+                        noneSegs);
+        }
+        std::filesystem::copy_file(std::filesystem::path(TARMACADE_DATA_DIR) / "TARMADE.SCR", dir.path() / "TARMADE.SCR",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // (c) and (d): waiting at the title menu, then the caller hangs up.
+    {
+        SocketGame g(dir, "9");
+        if (!g.caller->waitForText("Enter name for game: ")) return std::puts("no name prompt"), 1;
+        g.caller->send("BENCH\r\n");
+        if (!g.caller->waitForText(titlePrompt))
+            return std::printf("no title menu: %s\n", g.caller->received().c_str()), 1;
+        pid_t pid = pidOf("tarmade");
+        const double span = 20;
+        Usage before = usageOf(pid);
+        double t0 = monotonicNow();
+        while (monotonicNow() - t0 < span) g.caller->pump(500);
+        Usage after = usageOf(pid);
+        double elapsed = monotonicNow() - t0;
+        std::printf("(c) at the title menu with a socket caller for %.1f s: CPU %.4f %% of one core, %.2f"
+                    " wake-ups/s (goal 0 %% and at most one a minute)\n",
+                    elapsed, 100 * (after.cpuSeconds - before.cpuSeconds) / elapsed,
+                    static_cast<double>(after.switches - before.switches) / elapsed);
+
+        Usage atHangUp = usageOf(pid);
+        double hungUp = monotonicNow();
+        g.caller->close();
+        int status = g.game->waitExit(30);
+        double took = monotonicNow() - hungUp;
+        std::printf("(d) hang-up to exit: %.3f s, exit status %d (goal <= 1 s; the carrier ending pauses 2 s"
+                    " before it ends); CPU after the hang-up %.3f s (goal 0; clock ticks of %.3f s)\n",
+                    took, status, g.game->cpuSeconds - atHangUp.cpuSeconds,
+                    1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "platform/posix/descriptor_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+namespace tarm::posix {
+namespace {
+
+// The transmit buffer the game paces screen files against on a terminal line; the
+// driver's own queue is larger, and filling it would put seconds of backlog on a slow
+// modem.
+constexpr std::size_t terminalBuffer = 1024;
+constexpr std::size_t readChunk = 4096;
+// Keys held unread beyond this are a flood, not typing; reading stops until the game
+// catches up.
+constexpr std::size_t mostKeysHeld = 65536;
+
+double monotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isSocket(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void makeRaw(struct termios& t) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+    t.c_cflag |= CS8 | CREAD;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+}
+
+}  // namespace
+
+DescriptorLine::DescriptorLine(const LineEnds& ends, int wakeFd, std::function<void()> onWake)
+    : ends_(ends), wakeFd_(wakeFd), onWake_(std::move(onWake)) {
+    take(ends_.inFd, true);
+    if (ends_.outFd != ends_.inFd) {
+        // Standard output on the same terminal as standard input is already raw.
+        struct stat in {}, out {};
+        bool sameTerminal = ::isatty(ends_.inFd) && ::isatty(ends_.outFd) && ::fstat(ends_.inFd, &in) == 0 &&
+                            ::fstat(ends_.outFd, &out) == 0 && in.st_rdev == out.st_rdev;
+        take(ends_.outFd, !sameTerminal);
+    }
+    socket_ = isSocket(ends_.outFd);
+    int bits = 0;
+    modemLines_ = ::isatty(ends_.inFd) && ::ioctl(ends_.inFd, TIOCMGET, &bits) == 0;
+    if (ends_.telnet) {
+        telnet_ = std::make_unique<TelnetFilter>();
+        writeRaw(telnet_->greeting());
+    }
+}
+
+DescriptorLine::~DescriptorLine() { close(); }
+
+void DescriptorLine::take(int fd, bool raw) {
+    SavedDescriptor& s = saved_[saved_[0].fd < 0 ? 0 : 1];
+    s.fd = fd;
+    s.flags = ::fcntl(fd, F_GETFL);
+    if (s.flags >= 0) ::fcntl(fd, F_SETFL, s.flags | O_NONBLOCK);
+    struct termios t {};
+    if (raw && ::isatty(fd) && ::tcgetattr(fd, &t) == 0) {
+        s.termios = std::make_unique<struct termios>(t);
+        makeRaw(t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
+void DescriptorLine::giveBack() {
+    for (int i = 1; i >= 0; --i) {
+        SavedDescriptor& s = saved_[i];
+        if (s.fd < 0) continue;
+        // What a dropped caller can no longer receive would only hold up the close.
+        if (dropped_ && ::isatty(s.fd)) ::tcflush(s.fd, TCOFLUSH);
+        if (s.termios) ::tcsetattr(s.fd, TCSANOW, s.termios.get());
+        if (s.flags >= 0) ::fcntl(s.fd, F_SETFL, s.flags);
+        s.fd = -1;
+    }
+}
+
+void DescriptorLine::close() {
+    if (closed_) return;
+    closed_ = true;
+    giveBack();
+    if (ends_.ownsFds) {
+        ::close(ends_.inFd);
+        if (ends_.outFd != ends_.inFd) ::close(ends_.outFd);
+    }
+}
+
+void DescriptorLine::readAvailable() {
+    char buf[readChunk];
+    while (!dropped_ && !closed_ && keys_.size() < mostKeysHeld) {
+        ssize_t n = ::read(ends_.inFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) {
+            // End of file, or the terminal hung up (EIO): the caller is gone.
+            drop();
+            return;
+        }
+        std::string_view got(buf, static_cast<std::size_t>(n));
+        if (telnet_) {
+            std::string keys, replies;
+            telnet_->receive(got, keys, replies);
+            keys_.insert(keys_.end(), keys.begin(), keys.end());
+            if (!replies.empty()) writeRaw(replies);
+        } else {
+            keys_.insert(keys_.end(), got.begin(), got.end());
+        }
+        // Read on to EAGAIN, so that an end of file right behind the bytes shows now.
+    }
+}
+
+bool DescriptorLine::charWaiting() {
+    if (keys_.empty()) readAvailable();
+    return !keys_.empty();
+}
+
+char DescriptorLine::readChar() {
+    if (keys_.empty()) return '\0';
+    char c = keys_.front();
+    keys_.pop_front();
+    return c;
+}
+
+void DescriptorLine::write(std::string_view bytes) {
+    if (dropped_ || closed_ || bytes.empty()) return;
+    if (telnet_) writeRaw(TelnetFilter::escape(bytes));
+    else writeRaw(bytes);
+}
+
+void DescriptorLine::writeRaw(std::string_view bytes) {
+    while (!bytes.empty() && !dropped_ && !closed_) {
+        ssize_t n = socket_ ? ::send(ends_.outFd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                            : ::write(ends_.outFd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitWritable(ends_.stallSeconds)) drop();
+        } else {
+            // EPIPE, ECONNRESET, EIO: nobody is there to read it.
+            drop();
+        }
+    }
+}
+
+bool DescriptorLine::waitWritable(double seconds) {
+    const double deadline = monotonicSeconds() + seconds;
+    for (;;) {
+        double left = deadline - monotonicSeconds();
+        if (left <= 0) return false;
+        struct pollfd fds[2] = {{ends_.outFd, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
+        nfds_t n = (wakeFd_ >= 0 && onWake_) ? 2 : 1;
+        int r = ::poll(fds, n, static_cast<int>(std::ceil(left * 1000)));
+        if (r < 0 && errno != EINTR) return false;
+        if (n == 2 && (fds[1].revents & POLLIN)) onWake_();
+        if (fds[0].revents & POLLOUT) return true;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+    }
+}
+
+bool DescriptorLine::carrier() {
+    if (closed_ || dropped_) return false;
+    struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {ends_.outFd, 0, 0}};
+    nfds_t n = ends_.outFd != ends_.inFd ? 2 : 1;
+    if (::poll(fds, n, 0) > 0) {
+        // Waiting bytes are read now, so an end of file behind them shows.
+        if (fds[0].revents & POLLIN) readAvailable();
+        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) drop();
+        if (n == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) drop();
+    }
+    if (!dropped_ && modemLines_) {
+        int bits = 0;
+        if (::ioctl(ends_.inFd, TIOCMGET, &bits) != 0 || !(bits & TIOCM_CAR)) drop();
+    }
+    return !dropped_;
+}
+
+bool DescriptorLine::clearToSend() {
+    if (!ends_.flowControl || !modemLines_ || dropped_ || closed_) return true;
+    int bits = 0;
+    return ::ioctl(ends_.outFd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CTS);
+}
+
+std::size_t DescriptorLine::freeOutputRoom() {
+    if (dropped_ || closed_) return terminalBuffer;
+    int queued = 0;
+    if (::ioctl(ends_.outFd, TIOCOUTQ, &queued) != 0) return terminalBuffer;
+    std::size_t capacity = terminalBuffer;
+    if (socket_) {
+        int size = 0;
+        socklen_t len = sizeof size;
+        if (::getsockopt(ends_.outFd, SOL_SOCKET, SO_SNDBUF, &size, &len) == 0 && size > 0)
+            capacity = static_cast<std::size_t>(size);
+    }
+    return capacity - std::min(capacity, static_cast<std::size_t>(std::max(queued, 0)));
+}
+
+}  // namespace tarm::posix

@@ -1,0 +1,81 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/channel.h"
+#include "platform/posix/telnet_filter.h"
+
+struct termios;
+
+namespace tarm::posix {
+
+// How a line is wired: the descriptors, who closes them, and what runs on them.
+struct LineEnds {
+    int inFd = -1;
+    int outFd = -1;
+    bool ownsFds = false;      // close them with the line (never for standard I/O)
+    bool telnet = false;       // the door speaks telnet on it
+    bool flowControl = false;  // clear-to-send is the CTS modem line
+    // Output held this long without a byte taken means the caller is gone.
+    double stallSeconds = 60;
+};
+
+// The caller's line on open descriptors: standard input/output, an inherited socket or
+// terminal, or a connection of our own. A terminal is put in raw mode and given back as
+// it was found; the descriptors' flags likewise.
+//
+// The line counts as dropped from the first hang-up, end of file, I/O error, DCD loss
+// or stalled write on; from then on reads find nothing and writes are dropped, so the
+// game's carrier checks end it.
+class DescriptorLine : public CallerChannel {
+public:
+    // `wakeFd` becomes readable when a signal arrives; `onWake` deals with it (and
+    // throws to end the program when the signal says so).
+    DescriptorLine(const LineEnds& ends, int wakeFd, std::function<void()> onWake);
+    ~DescriptorLine() override;
+    DescriptorLine(const DescriptorLine&) = delete;
+    DescriptorLine& operator=(const DescriptorLine&) = delete;
+
+    bool charWaiting() override;
+    char readChar() override;
+    void write(std::string_view bytes) override;
+    std::size_t freeOutputRoom() override;
+    bool carrier() override;
+    bool clearToSend() override;
+    void close() override;
+    int pollFd() const override { return dropped_ || closed_ ? -1 : ends_.inFd; }
+    bool onStandardIo() const override { return ends_.inFd == 0 || ends_.outFd == 1; }
+
+    // The window size a telnet client reported, 0 when none did.
+    int windowColumns() const { return telnet_ ? telnet_->columns() : 0; }
+
+private:
+    struct SavedDescriptor {
+        int fd = -1;
+        int flags = -1;
+        std::unique_ptr<struct ::termios> termios;  // set when it is a terminal
+    };
+    void take(int fd, bool makeRaw);
+    void giveBack();
+    // Reads what is there now, without waiting.
+    void readAvailable();
+    void writeRaw(std::string_view bytes);
+    bool waitWritable(double seconds);
+    void drop() { dropped_ = true; }
+
+    LineEnds ends_;
+    int wakeFd_;
+    std::function<void()> onWake_;
+    std::unique_ptr<TelnetFilter> telnet_;
+    SavedDescriptor saved_[2];
+    std::deque<char> keys_;
+    bool modemLines_ = false;  // the device reports DCD and CTS
+    bool socket_ = false;
+    bool dropped_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace tarm::posix
