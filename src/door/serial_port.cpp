@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/places.h"
+#include "door/start_up.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -29,6 +30,8 @@ void openCallerLine(Game& g) {
     request.baudText = d.baudText;
     request.options = options;
     g.platform.chooseLocalScreen(request.onStandardIo() ? LocalScreen::headless : LocalScreen::terminal);
+    // Nobody sits at a headless node: the sysop watches it from a shell instead.
+    if (request.onStandardIo()) g.platform.offerLocalScreen(screenSocketName(d.fileBase));
     g.platform.openChannel(request);
     d.portOpen = true;
 }
