@@ -105,6 +105,14 @@ TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
     ASSERT_TRUE(sysop->waitForText(titlePrompt)) << sysop->screen().text();
     EXPECT_NE(sysop->screen().rowText(25).find("Road Hog"), std::string::npos) << sysop->screen().rowText(25);
 
+    // The list of nodes tells who plays, where, and that a sysop watches.
+    {
+        PtySession list(TARMADE_BINARY, {"--nodes"}, dir.path(), 25, 120);
+        EXPECT_EQ(list.waitExit(10), 0);
+        for (const char* shown : {"Player", "Road Hog", "title menu", "9600", "attached"})
+            EXPECT_NE(list.transcript().find(shown), std::string::npos) << shown << "\n" << list.transcript();
+    }
+
     sysop->send(f9);
     EXPECT_TRUE(caller->waitForText("now on line!")) << caller->screen().text();
     EXPECT_TRUE(sysop->waitForText("Sysop Chat Mode now on!")) << sysop->screen().text();
