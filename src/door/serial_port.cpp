@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
+#include "door/start_up.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -121,6 +122,8 @@ void openCallerLine(Game& g) {
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
     g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
+    // Nobody sits at a headless node: the sysop watches it from a shell instead.
+    if (onStandardIo) g.platform.offerLocalScreen(screenSocketName(d.fileBase));
 }
 
 }  // namespace tarm

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/channel.h"
@@ -63,6 +64,11 @@ public:
     virtual void idle(double maxSeconds) = 0;
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
+    // Lets the sysop watch the local screen from elsewhere on this machine, through
+    // `name` in the door's folder. A platform without such a thing ignores it.
+    virtual void offerLocalScreen(const std::string& name) { (void)name; }
+    // What the sysop's list of nodes shows about this game, as labelled fields in order.
+    virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
 
     // The value of one environment variable, if it is set.
     std::optional<std::string> environmentValue(std::string_view name) {

@@ -90,6 +90,22 @@ void drawBottomLine(Game& g) {
     localColour(g, 11, 0);
     localLocate(g, 1, 1);
     g.term.localRow = 1;
+    publishNodeStatus(g);
+}
+
+void tellWhereNow(Game& g, std::string where) {
+    g.term.whereNow = std::move(where);
+    publishNodeStatus(g);
+}
+
+void publishNodeStatus(Game& g) {
+    const DoorState& d = g.door;
+    std::string speed = g.term.remoteMode ? (d.lockedBaud != 0 ? numberTextBare(d.lockedBaud) : d.baudText) : "LOCAL";
+    g.platform.publishNodeStatus({{"Node", d.multiNode ? d.nodeText : "-"},
+                                  {"Player", d.playerName},
+                                  {"Speed", speed},
+                                  {"Min left", numberTextBare(g.term.minutesRemaining)},
+                                  {"Where", g.term.whereNow}});
 }
 
 void drawStatusLine(Game& g) {

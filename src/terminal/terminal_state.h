@@ -39,6 +39,8 @@ struct TerminalState {
     std::string minutesText;
     float bottomLineMode = 0;
     float chatHappened = 0;
+    // Where the caller is, for the sysop's list of nodes.
+    std::string whereNow = "starting";
 
     // The DOS console's own renderer state (DOS-console mode draws through it).
     AnsiRenderer consoleRenderer;

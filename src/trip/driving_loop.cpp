@@ -41,6 +41,7 @@ void reportRoad(Game& g) {
     const auto r = static_cast<std::size_t>(t.routeIndex);
     const auto k = static_cast<std::size_t>(t.nextStop);
     colour(g, 15);
+    tellWhereNow(g, "driving on " + g.routes.stopRoad[r][k]);
     text(g, "You're cruising on " + g.routes.stopRoad[r][k]);
     rateCondition(g);
     colour(g, 14);

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/places.h"
 #include "scoreboard/scoreboard.h"
+#include "terminal/status_line.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
@@ -23,6 +24,7 @@ constexpr float purseAtStart = 325;
 constexpr float praiseAbove = 99, washingDishesBelow = 100;
 
 void arrive(Game& g) {
+    tellWhereNow(g, "settlement in New York City");
     TripState& t = g.trip;
     colour(g, 16);
     sendBlankLine(g);

@@ -8,6 +8,7 @@
 #include "common/places.h"
 #include "common/tables.h"
 #include "events/crashes.h"
+#include "terminal/status_line.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
@@ -92,6 +93,7 @@ void resetTripForTitle(TripState& t) {
 
 void titleMenu(Game& g) {
     ErrorPlace here{g, place::titleMenu};
+    tellWhereNow(g, "title menu");
     for (;;) {
         showTitle(g);
         switch (menuChoice(g)) {

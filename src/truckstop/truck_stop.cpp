@@ -8,6 +8,7 @@
 #include "common/places.h"
 #include "common/tables.h"
 #include "events/crashes.h"
+#include "terminal/status_line.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "trip/dashboard.h"
@@ -175,6 +176,7 @@ StopNext leaveTruckStop(Game& g) {
 
 void visitTruckStop(Game& g) {
     ErrorPlace here{g, place::truckStop};
+    tellWhereNow(g, "truck stop");
     for (;;) {
         enterTruckStop(g);
         StopNext next = menuPass(g, false);

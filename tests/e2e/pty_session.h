@@ -129,6 +129,7 @@ public:
         auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
         return seconds(usage_.ru_utime) + seconds(usage_.ru_stime);
     }
+    int masterFd() const { return master_; }
     const VtScreen& screen() const { return screen_; }
     const std::string& transcript() const { return transcript_; }
 

@@ -27,7 +27,8 @@ std::vector<std::string> PosixPlatform::environment() {
     return strings;
 }
 
-PosixPlatform::PosixPlatform(int inFd, int outFd) : console_(inFd, outFd, LocalScreen::undecided) {
+PosixPlatform::PosixPlatform(int inFd, int outFd)
+    : console_(inFd, outFd, LocalScreen::undecided), startedAt_(monotonicSeconds()) {
     clock_.onWake = [this] { handleSignals(); };
     clock_.sleeper = [this](double seconds) { sleepWatching(seconds); };
     // An ending signal read here stays reported, so the next wait ends the game.
@@ -67,7 +68,9 @@ void PosixPlatform::idle(double maxSeconds) {
             if (out) fds.push_back({v->outFd(), out, 0});
         }
     }
-    int line = channel_ ? channel_->pollFd() : -1;
+    if (screen_) screen_->addPollFds(fds);
+    CallerChannel* caller = channel();
+    int line = caller ? caller->pollFd() : -1;
     if (line >= 0) fds.push_back({line, POLLIN, 0});
 
     double wait = std::clamp(std::isnan(maxSeconds) ? 0.0 : maxSeconds, 0.0, longestIdle);
@@ -82,6 +85,7 @@ void PosixPlatform::idle(double maxSeconds) {
     }
     handleSignals();
     endIfTerminalLost();
+    takeWatchers();
     console_.forgetLostViews();
     console_.present();
     console_.keyReady();
@@ -101,6 +105,8 @@ void PosixPlatform::sleepWatching(double seconds) {
         fds.push_back({signals_.readFd(), POLLIN, 0});
         for (const auto& v : console_.views())
             if (!v->lost()) fds.push_back({v->outFd(), static_cast<short>(v->wantsWrite() ? POLLOUT : 0), 0});
+        // A sysop may come to watch during a pause too.
+        if (screen_) screen_->addPollFds(fds);
         if (::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(left * 1000))) < 0 && errno != EINTR)
             throwErrno(errno, "poll");
         for (const auto& p : fds) {
@@ -108,6 +114,7 @@ void PosixPlatform::sleepWatching(double seconds) {
             for (const auto& v : console_.views())
                 if (v->outFd() == p.fd) v->markLost();
         }
+        takeWatchers();
         console_.forgetLostViews();
     }
 }
@@ -118,6 +125,36 @@ void PosixPlatform::endIfTerminalLost() {
         console_.restore();
         throw ProgramEnd{128 + SIGHUP};
     }
+}
+
+}  // namespace tarm::posix
+
+namespace tarm::posix {
+
+void PosixPlatform::offerLocalScreen(const std::string& name) {
+    if (screen_ && screen_->outcome() == ScreenSocket::Outcome::offered) return;
+    screen_ = std::make_unique<ScreenSocket>(name);
+}
+
+void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) {
+    status_ = fields;
+}
+
+std::string PosixPlatform::nodeStatusText() const {
+    std::string out;
+    for (const auto& [label, value] : status_) out += label + "\t" + value + "\n";
+    auto minutes = static_cast<long>((monotonicSeconds() - startedAt_) / 60);
+    out += "Playing\t" + std::to_string(minutes) + " min\n";
+    std::size_t watching = 0;
+    for (const auto& v : console_.views())
+        if (v->kind() == View::Kind::attached && !v->lost()) ++watching;
+    out += "Sysop\t" + std::string(watching ? "attached" : "-") + "\n";
+    return out;
+}
+
+void PosixPlatform::takeWatchers() {
+    if (!screen_) return;
+    for (auto& view : screen_->serve([this] { return nodeStatusText(); })) console_.addView(std::move(view));
 }
 
 }  // namespace tarm::posix

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/posix/file_log_sink.h"
 #include "platform/posix/posix_clock.h"
+#include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal_console.h"
 
@@ -34,6 +35,12 @@ public:
     std::vector<std::string> environment() override;
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     TerminalConsole& terminalConsole() { return console_; }
+    // The screen goes out on a socket of that name too; a live node already there keeps it.
+    void offerLocalScreen(const std::string& name) override;
+    void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
+    const ScreenSocket* screenSocket() const { return screen_.get(); }
+    // The status a sysop's node list is sent: one "label<TAB>value" line per field.
+    std::string nodeStatusText() const;
 
     // Gives the terminal back now (also done on destruction).
     void restoreTerminal() { console_.restore(); }
@@ -44,12 +51,17 @@ private:
     // A pause: the whole time passes, but a signal, a hang-up of the terminal and views
     // waiting for room are still served, so no pause holds an ending.
     void sleepWatching(double seconds);
+    void takeWatchers();
 
     SignalPipe signals_;
     PosixClock clock_;
     TerminalConsole console_;
     FileLogSink log_;
     std::unique_ptr<CallerChannel> channel_;
+    // Declared after the console: gone before it, so no watcher outlives the socket.
+    std::unique_ptr<ScreenSocket> screen_;
+    std::vector<std::pair<std::string, std::string>> status_;
+    double startedAt_;
 };
 
 }  // namespace tarm::posix

@@ -172,18 +172,34 @@ bool View::keyReady() {
     while (!lost_) {
         ssize_t n = ::read(inFd_, buf, sizeof buf);
         if (n > 0) {
-            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            std::string_view got(buf, static_cast<std::size_t>(n));
+            if (kind_ == Kind::attached)
+                takeFramed(got);
+            else
+                decoder_.feed(got);
             lastByteAt_ = monotonicSeconds();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         // A raw tty with nothing typed reads 0; a stream reads 0 only when it has closed.
-        if (n == 0 && kind_ == Kind::stream) markLost();
+        if (n == 0 && kind_ != Kind::terminal) markLost();
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) markLost();
         break;
     }
     if (decoder_.pending() && monotonicSeconds() - lastByteAt_ >= escapeWait - 0.001) decoder_.timeout();
     return decoder_.hasKey();
+}
+
+void View::takeFramed(std::string_view bytes) {
+    framing_.feed(bytes);
+    while (auto m = framing_.next()) {
+        if (m->kind == AttachMessage::Kind::keys)
+            decoder_.feed(m->keys);
+        else if (m->rows > 0 && m->cols > 0)
+            setSize(TerminalSize{m->rows, m->cols});
+    }
+    // A tool that speaks something else is not one of ours: nothing more for it.
+    if (framing_.broken()) markLost();
 }
 
 std::string View::takeKey() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/posix/attach_protocol.h"
 #include "platform/posix/frame_renderer.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/screen_model.h"
@@ -23,6 +24,7 @@ public:
     enum class Kind {
         terminal,  // a tty: raw mode and the alternate screen while it lives
         stream,    // a socket or pipe whose other end draws the bytes (no tty settings)
+        attached,  // a sysop's tool on the screen socket: framed keys and sizes in
     };
 
     View(int inFd, int outFd, Kind kind, bool ownsFds);
@@ -71,6 +73,7 @@ private:
     void measure();
     void sendNow(const std::string& bytes);
     void drainFor(double seconds);
+    void takeFramed(std::string_view bytes);
 
     int inFd_, outFd_;
     Kind kind_;
@@ -80,6 +83,7 @@ private:
     struct termios saved_ {};
     int savedInFlags_ = -1, savedOutFlags_ = -1;
     KeyDecoder decoder_;
+    AttachReader framing_;
     double lastByteAt_ = 0;
     TerminalSize size_;
     Frame shown_;

@@ -1,0 +1,256 @@
+#include "platform/posix/attach_client.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/posix/attach_protocol.h"
+#include "platform/posix/signals.h"
+
+namespace tarm::posix {
+namespace {
+
+const char enterScreen[] = "\x1b[?1049h\x1b[H\x1b[2J";
+const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+int connectTo(const std::string& path) {
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            struct pollfd p {fd, POLLOUT, 0};
+            ::poll(&p, 1, 1000);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::pair<int, int> sizeOf(int fd) {
+    struct winsize ws {};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return {ws.ws_row, ws.ws_col};
+    return {25, 80};
+}
+
+// The sysop's terminal, raw while the node's screen is shown, as it was afterwards.
+class RawTerminal {
+public:
+    RawTerminal(int inFd, int outFd) : in_(inFd), out_(outFd) {
+        if (!isatty(in_) || tcgetattr(in_, &saved_) != 0) return;
+        raw_ = true;
+        enter();
+    }
+    ~RawTerminal() { leave(); }
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+
+    void enter() {
+        if (!raw_) return;
+        struct termios raw = saved_;
+        cfmakeraw(&raw);
+        tcsetattr(in_, TCSANOW, &raw);
+        setCrashRestore(in_, &saved_);
+        writeAll(out_, enterScreen);
+    }
+    void leave() {
+        if (!raw_) return;
+        writeAll(out_, leaveScreen);
+        tcsetattr(in_, TCSANOW, &saved_);
+        setCrashRestore(-1, nullptr);
+        raw_ = false;
+    }
+
+private:
+    int in_, out_;
+    bool raw_ = false;
+    struct termios saved_ {};
+};
+
+enum class Ending { detached, nodeEnded, refused, signalled };
+
+Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term) {
+    bool shown = false;
+    char buf[16384];
+    for (;;) {
+        struct pollfd fds[3] = {{signals.readFd(), POLLIN, 0}, {sock, POLLIN, 0}, {inFd, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0 && errno != EINTR) return Ending::nodeEnded;
+        SignalEvents ev = signals.take();
+        if (ev.endSignal) return Ending::signalled;
+        if (ev.continued) term.enter();
+        if (ev.resized || ev.continued) {
+            auto [rows, cols] = sizeOf(outFd);
+            if (!writeAll(sock, encodeSize(rows, cols))) return Ending::nodeEnded;
+        }
+        if (fds[1].revents) {
+            ssize_t n = ::read(sock, buf, sizeof buf);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return shown ? Ending::nodeEnded : Ending::refused;
+            if (n > 0) {
+                shown = true;
+                if (!writeAll(outFd, std::string_view(buf, static_cast<std::size_t>(n)))) return Ending::detached;
+            }
+        }
+        if (fds[2].revents) {
+            ssize_t n = ::read(inFd, buf, sizeof buf);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return Ending::detached;
+            if (n > 0) {
+                std::string_view keys(buf, static_cast<std::size_t>(n));
+                std::size_t leave = keys.find(detachKey);
+                if (!writeAll(sock, encodeKeys(keys.substr(0, leave)))) return Ending::nodeEnded;
+                if (leave != std::string_view::npos) return Ending::detached;
+            }
+        }
+    }
+}
+
+void say(const std::string& text) { std::fprintf(stderr, "tarmade: %s\n", text.c_str()); }
+
+std::vector<std::pair<std::string, std::string>> parseStatus(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) fields.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        at = end + 1;
+    }
+    return fields;
+}
+
+// The node's answer to a status query; nothing when nobody (allowed) answers.
+std::optional<std::string> queryStatus(const std::string& path) {
+    int fd = connectTo(path);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    if (writeAll(fd, std::string(1, queryHello))) {
+        char buf[4096];
+        struct pollfd p {fd, POLLIN, 0};
+        // A node answers at its next wait, within a second or so; a stuck one is skipped.
+        while (::poll(&p, 1, 3000) > 0) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+int attachToScreen(const std::string& socketPath, int inFd, int outFd) {
+    int sock = connectTo(socketPath);
+    if (sock < 0) {
+        say(errno == ENOENT || errno == ECONNREFUSED ? "no node is playing on " + socketPath
+                                                     : socketPath + ": " + std::strerror(errno));
+        return 1;
+    }
+    Ending ending;
+    {
+        SignalPipe signals;
+        auto [rows, cols] = sizeOf(outFd);
+        if (!writeAll(sock, encodeAttachHello(rows, cols))) {
+            ::close(sock);
+            say("the node on " + socketPath + " did not take the connection");
+            return 1;
+        }
+        RawTerminal term(inFd, outFd);
+        ending = watch(sock, inFd, outFd, signals, term);
+    }
+    ::close(sock);
+    switch (ending) {
+        case Ending::detached: say("detached from " + socketPath + "; the game goes on."); return 0;
+        case Ending::nodeEnded: say("the game on " + socketPath + " has ended."); return 0;
+        case Ending::signalled: say("detached from " + socketPath + "; the game goes on."); return 0;
+        case Ending::refused: break;
+    }
+    say("the node on " + socketPath + " showed nothing: it lets only its own user (and root) watch, or it has ended.");
+    return 1;
+}
+
+std::vector<NodeStatus> liveNodes(const std::string& prefix, const std::string& suffix) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(".")) {
+        while (struct dirent* e = ::readdir(dir)) {
+            std::string name = e->d_name;
+            if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<NodeStatus> nodes;
+    for (const std::string& name : names)
+        if (auto text = queryStatus(name)) nodes.push_back({name, parseStatus(*text)});
+    return nodes;
+}
+
+std::string nodeTable(const std::vector<NodeStatus>& nodes) {
+    std::vector<std::string> labels;
+    for (const NodeStatus& n : nodes)
+        for (const auto& f : n.fields)
+            if (std::find(labels.begin(), labels.end(), f.first) == labels.end()) labels.push_back(f.first);
+    std::vector<std::vector<std::string>> rows{labels};
+    for (const NodeStatus& n : nodes) {
+        std::vector<std::string> row;
+        for (const std::string& label : labels) {
+            auto f = std::find_if(n.fields.begin(), n.fields.end(), [&](const auto& p) { return p.first == label; });
+            row.push_back(f == n.fields.end() ? "" : f->second);
+        }
+        rows.push_back(row);
+    }
+    std::vector<std::size_t> widths(labels.size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace tarm::posix

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarm::posix {
+
+// The sysop's side of a node's screen socket.
+
+// Ctrl-]: leaves the node's screen; never sent to the game.
+inline constexpr char detachKey = '\x1d';
+
+// Shows the node's local screen on this terminal (raw mode, the alternate screen) and
+// sends the sysop's keys to it, until the detach key, the node ending, or a signal. The
+// terminal is given back on every way out. Returns the exit status: 0 after a detach or
+// the node's end, 1 when no screen could be had.
+int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1);
+
+struct NodeStatus {
+    std::string socketName;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+// The sockets in the current folder named prefix...suffix that a node answers, with
+// what each node says of itself.
+std::vector<NodeStatus> liveNodes(const std::string& prefix, const std::string& suffix);
+// One heading row and one row per node, columns as wide as their widest entry.
+std::string nodeTable(const std::vector<NodeStatus>& nodes);
+
+}  // namespace tarm::posix

@@ -1,0 +1,172 @@
+#include "platform/posix/screen_socket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/attach_protocol.h"
+#include "platform/posix/monotonic.h"
+
+namespace tarm::posix {
+namespace {
+
+// A tool that connects and never says what it wants is let go.
+constexpr double helloWait = 5.0;
+constexpr std::size_t mostKnocks = 16;
+
+bool addressFor(const std::string& path, struct sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Somebody accepts connections on the socket at `path`.
+bool answers(const struct sockaddr_un& addr) {
+    int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    bool live = ::connect(probe, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(probe);
+    return live;
+}
+
+void sendAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;  // a status reader too slow for a few hundred bytes gets less
+    }
+}
+
+}  // namespace
+
+bool peerMayWatch(uid_t peer, uid_t self) { return peer == self || peer == 0; }
+
+uid_t socketPeerUid(int fd) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return static_cast<uid_t>(-1);
+    return cred.uid;
+}
+
+ScreenSocket::ScreenSocket(std::string path) : path_(std::move(path)) {
+    struct sockaddr_un addr;
+    if (!addressFor(path_, addr)) return;
+    if (bindFresh()) return;
+    if (errno != EADDRINUSE) return;
+    // Something has the name: a live node keeps it, a dead node's socket is replaced,
+    // and anything that is not a socket is none of ours to remove.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return;
+    if (answers(addr)) {
+        outcome_ = Outcome::taken;
+        return;
+    }
+    ::unlink(path_.c_str());
+    bindFresh();
+}
+
+bool ScreenSocket::bindFresh() {
+    struct sockaddr_un addr;
+    addressFor(path_, addr);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // Created 0600 from the start: no moment when another user could connect.
+    mode_t old = ::umask(0177);
+    int bound = ::bind(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr);
+    int bindErrno = errno;
+    ::umask(old);
+    struct stat st {};
+    if (bound != 0 || ::listen(fd, 8) != 0 || ::stat(path_.c_str(), &st) != 0) {
+        if (bound == 0) ::unlink(path_.c_str());
+        ::close(fd);
+        errno = bindErrno;
+        return false;
+    }
+    fd_ = fd;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    outcome_ = Outcome::offered;
+    return true;
+}
+
+ScreenSocket::~ScreenSocket() {
+    for (const Knock& k : knocks_) ::close(k.fd);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+void ScreenSocket::addPollFds(std::vector<struct pollfd>& fds) const {
+    if (fd_ < 0) return;
+    fds.push_back({fd_, POLLIN, 0});
+    for (const Knock& k : knocks_) fds.push_back({k.fd, POLLIN, 0});
+}
+
+void ScreenSocket::acceptAll() {
+    for (;;) {
+        int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (c < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        if (!peerMayWatch(peerUid(c), ::geteuid()) || knocks_.size() >= mostKnocks) {
+            ::close(c);
+            continue;
+        }
+        knocks_.push_back({c, {}, monotonicSeconds()});
+    }
+}
+
+std::vector<std::unique_ptr<View>> ScreenSocket::serve(const std::function<std::string()>& status) {
+    std::vector<std::unique_ptr<View>> watchers;
+    if (fd_ < 0) return watchers;
+    acceptAll();
+    const double now = monotonicSeconds();
+    for (auto it = knocks_.begin(); it != knocks_.end();) {
+        Knock& k = *it;
+        // Never more than the hello: what follows belongs to the view.
+        std::size_t want = k.hello.empty() || k.hello[0] == attachHello ? attachHelloSize : 1;
+        char buf[attachHelloSize];
+        ssize_t n = ::read(k.fd, buf, want - k.hello.size());
+        if (n > 0) k.hello.append(buf, static_cast<std::size_t>(n));
+        bool gone = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        bool done = false;
+        if (!gone && !k.hello.empty()) {
+            if (k.hello[0] == queryHello) {
+                sendAll(k.fd, status());
+                gone = true;
+            } else if (k.hello[0] != attachHello) {
+                gone = true;
+            } else if (k.hello.size() == attachHelloSize) {
+                auto view = std::make_unique<View>(k.fd, k.fd, View::Kind::attached, true);
+                AttachMessage size = decodeAttachHello(k.hello);
+                if (size.rows > 0 && size.cols > 0) view->setSize(TerminalSize{size.rows, size.cols});
+                watchers.push_back(std::move(view));
+                done = true;
+            }
+        }
+        if (!done && !gone && now - k.since > helloWait) gone = true;
+        if (gone) ::close(k.fd);
+        if (gone || done)
+            it = knocks_.erase(it);
+        else
+            ++it;
+    }
+    return watchers;
+}
+
+}  // namespace tarm::posix

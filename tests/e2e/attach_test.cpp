@@ -1,0 +1,230 @@
+// A headless node (its caller on a pseudo-terminal as standard input/output) watched
+// from a sysop's shell: attach, chat, detach, attach again, end the game; watchers
+// that die, stall or come and go; the sysop's options.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "pty_session.h"
+
+namespace tarm::test {
+namespace {
+
+const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
+const std::string f9 = "\x1b[20~";
+const std::string detach = "\x1d";
+
+int connectRaw(const std::filesystem::path& path) {
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The node program: the door's test node (a plain descriptor line), or the real program
+// once its line driver takes a caller on standard input/output.
+class HeadlessNode : public testing::TestWithParam<const char*> {
+protected:
+    HeadlessNode() {
+        dir.seedFrom(TARMACADE_DATA_DIR);
+        std::ofstream(dir.path() / "TARMADE.CFG") << "";
+    }
+
+    std::filesystem::path socketPath() const { return dir.path() / "TARMADE.SOK"; }
+
+    // The caller has given a name and sees the title menu; the node offers its screen.
+    PtySession& callerAtTitle() {
+        caller = std::make_unique<PtySession>(GetParam(), std::vector<std::string>{"/GEN", "COM1", "5"}, dir.path(),
+                                              25, 80);
+        struct termios raw = caller->termiosNow();
+        cfmakeraw(&raw);
+        tcsetattr(caller->masterFd(), TCSANOW, &raw);
+        if (!caller->waitForText("Enter name for game: ", 10)) {
+            int status = caller->waitExit(5);
+            if (status == 1 && std::string(GetParam()) == TARMADE_BINARY)
+                skipReason = "the program has no line for a caller on standard input/output yet";
+            else
+                ADD_FAILURE() << "no name prompt, status " << status << ": " << caller->transcript();
+            return *caller;
+        }
+        caller->send("ROAD HOG\r");
+        EXPECT_TRUE(caller->waitForText(titlePrompt)) << caller->screen().text();
+        // The menu purges what was typed before its question: keys come after that.
+        caller->pump(500);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socketPath()); ++i) caller->pump(20);
+        EXPECT_TRUE(std::filesystem::is_socket(socketPath()));
+        return *caller;
+    }
+
+    std::unique_ptr<PtySession> attach(std::vector<std::string> args = {"--attach"}) {
+        return std::make_unique<PtySession>(TARMADE_BINARY, args, dir.path(), 25, 80);
+    }
+
+    // At the setup menu's question the caller's keys come back at once: a digit is
+    // echoed, a backspace takes it away again.
+    void expectEchoes() {
+        const std::string typed = "(1-6): 9";
+        double t0 = monotonicNow();
+        caller->send("9");
+        EXPECT_TRUE(caller->waitForText(typed, 20)) << caller->screen().text();
+        double echoed = monotonicNow();
+        caller->send("\b");
+        EXPECT_TRUE(caller->waitFor([&](const VtScreen& s) { return !s.contains(typed); }, 20))
+            << caller->screen().text();
+        std::printf("  caller's key to echo: %.2f ms\n", (echoed - t0) * 1000);
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<PtySession> caller;
+    std::string skipReason;
+};
+
+#define SKIP_IF_NO_LINE()                                   \
+    if (!skipReason.empty()) GTEST_SKIP() << skipReason; \
+    if (HasFailure()) return
+
+TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
+    callerAtTitle();
+    SKIP_IF_NO_LINE();
+    // The socket is the door user's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(socketPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    auto sysop = attach();
+    ASSERT_TRUE(sysop->waitForText(titlePrompt)) << sysop->screen().text();
+    EXPECT_NE(sysop->screen().rowText(25).find("Road Hog"), std::string::npos) << sysop->screen().rowText(25);
+
+    // The list of nodes tells who plays, where, and that a sysop watches.
+    {
+        PtySession list(TARMADE_BINARY, {"--nodes"}, dir.path(), 25, 120);
+        EXPECT_EQ(list.waitExit(10), 0);
+        for (const char* shown : {"Player", "Road Hog", "title menu", "9600", "attached"})
+            EXPECT_NE(list.transcript().find(shown), std::string::npos) << shown << "\n" << list.transcript();
+    }
+
+    sysop->send(f9);
+    EXPECT_TRUE(caller->waitForText("now on line!")) << caller->screen().text();
+    EXPECT_TRUE(sysop->waitForText("Sysop Chat Mode now on!")) << sysop->screen().text();
+    sysop->send("hello driver\r");
+    EXPECT_TRUE(caller->waitForText("hello driver")) << caller->screen().text();
+    EXPECT_TRUE(sysop->waitForText("hello driver")) << sysop->screen().text();
+    caller->send("hi");
+    EXPECT_TRUE(sysop->waitForText("hi")) << sysop->screen().text();
+    sysop->send(f9);
+    EXPECT_TRUE(caller->waitForText("Chat Mode Now Terminated!")) << caller->screen().text();
+    EXPECT_TRUE(sysop->waitForText("Chat Mode Now Terminated!")) << sysop->screen().text();
+
+    sysop->send(detach);
+    EXPECT_EQ(sysop->waitExit(10), 0);
+    EXPECT_NE(sysop->transcript().find("the game goes on"), std::string::npos);
+
+    // A chat at the title menu ends its wait: the trip begins. The caller plays on, and
+    // the next watcher sees the screen as it is now.
+    ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
+    caller->pump(300);
+    caller->send("2");
+    ASSERT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
+    auto again = attach({"--attach", "0"});
+    ASSERT_TRUE(again->waitForText("How many pounds will you carry?")) << again->screen().text();
+    EXPECT_NE(again->screen().rowText(25).find("Road Hog"), std::string::npos);
+
+    // ESC from the watcher ends the game as at the node's own keyboard.
+    again->send("\x1b");
+    EXPECT_EQ(caller->waitExit(20), 0) << caller->screen().text();
+    EXPECT_EQ(again->waitExit(10), 0);
+    EXPECT_NE(again->transcript().find("has ended"), std::string::npos) << again->transcript();
+    EXPECT_FALSE(std::filesystem::exists(socketPath()));
+}
+
+TEST_P(HeadlessNode, WatchersThatDieStallOrComeAndGoNeverHoldTheCaller) {
+    callerAtTitle();
+    SKIP_IF_NO_LINE();
+    caller->send("S");
+    ASSERT_TRUE(caller->waitForText("Enter Choice (1-6): ")) << caller->screen().text();
+    expectEchoes();
+    // Killed in the middle of watching.
+    auto killed = attach();
+    ASSERT_TRUE(killed->waitForText("Enter Choice (1-6): ")) << killed->screen().text();
+    killed->signal(SIGKILL);
+    EXPECT_EQ(killed->waitExit(10), 1000 + SIGKILL);
+    expectEchoes();
+
+    // One that says hello and never reads again, with the smallest buffer it can have.
+    int stuck = connectRaw(socketPath());
+    ASSERT_GE(stuck, 0);
+    int small = 1;
+    setsockopt(stuck, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const char hello[] = {'A', 0, 25, 0, 80};
+    ASSERT_EQ(::write(stuck, hello, sizeof hello), 5);
+
+    // Twenty who come, look and go, while the caller types on.
+    for (int i = 0; i < 20; ++i) {
+        int fd = connectRaw(socketPath());
+        ASSERT_GE(fd, 0) << i;
+        ASSERT_EQ(::write(fd, hello, sizeof hello), 5);
+        char buf[512];
+        struct pollfd p {fd, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 15000), 1) << i;
+        EXPECT_GT(::read(fd, buf, sizeof buf), 0) << i;
+        ::close(fd);
+        // The question takes 19 keys, backspaces counted: an echo every fifth visit.
+        if (i % 5 == 4) expectEchoes();
+    }
+    // The stuck one is still there, costing the caller nothing.
+    expectEchoes();
+    ::close(stuck);
+    expectEchoes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, HeadlessNode, testing::Values(TARMADE_TEST_NODE, TARMADE_BINARY),
+                         [](const auto& p) { return std::string(p.index == 0 ? "TestNode" : "Program"); });
+
+TEST(SysopOptions, HelpAndVersionTouchNoFile) {
+    struct Case {
+        const char* option;
+        const char* shows;
+    } cases[] = {{"--help", "--attach [N]"}, {"--version", "tarmade "}};
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        PtySession s(TARMADE_BINARY, {c.option}, dir.path());
+        EXPECT_EQ(s.waitExit(10), 0) << c.option;
+        EXPECT_NE(s.transcript().find(c.shows), std::string::npos) << s.transcript();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.option;
+    }
+}
+
+TEST(SysopOptions, NoNodeToWatchAndOptionsThatDoNotMixWithTheGame) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--attach"}, 1, "no node is playing"},
+        {{"--attach", "3"}, 1, "no node is playing on TARMAD3.SOK"},
+        {{"--attach", "x"}, 2, "not a node number"},
+        {{"--nodes"}, 0, "No node is playing"},
+        {{"--nodes", "/LOCAL"}, 2, "takes no arguments"},
+        {{"--bogus"}, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        PtySession s(TARMADE_BINARY, c.args, dir.path());
+        EXPECT_EQ(s.waitExit(10), c.status) << c.args[0];
+        EXPECT_NE(s.transcript().find(c.says), std::string::npos) << s.transcript();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+}  // namespace
+}  // namespace tarm::test
