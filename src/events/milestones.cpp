@@ -16,10 +16,10 @@ namespace tarm {
 void passStop(Game& g) {
     ErrorPlace here{g, place::milestones};
     TripState& t = g.trip;
-    const int route = routeSlot(g), stop = stopSlot(t.nextStop);
+    const RouteStop& stop = g.routes.stop(t.routeIndex, t.nextStop);
     colour(g, 7);
-    line(g, "You have just passed " + g.routes.stopPlace[route][stop] + ".");
-    t.eventCode = g.routes.stopCode[route][stop];
+    line(g, "You have just passed " + stop.place + ".");
+    t.eventCode = stop.code;
     t.speedLimit = 65;
     switch (static_cast<int>(eventKind(g))) {
         case 1: advanceTimeZone(g); break;

@@ -45,11 +45,12 @@ void detourThroughArkansas(Game& g) {
     colour(g, 14);
     line(g, "Take a 200 mile detour through Arkansas with 45 mph limit.");
     t.speedLimit = 45;
-    const int route = routeSlot(g);
-    const int nextLeg = static_cast<int>(t.nextStop) + 1;
-    if (nextLeg >= 1 && nextLeg <= RouteTable::maxStops) g.routes.stopRoad[route][nextLeg] = "Arkansas county roads";
-    for (int k = firstStopPastBorder; k <= RouteTable::maxStops; ++k) g.routes.stopMile[route][k] += detourMiles;
-    g.routes.routeMiles[route] += detourMiles;
+    const float route = t.routeIndex;
+    // A border stop at the end of the table has no leg after it to rename.
+    const int border = RouteTable::stopSlot(t.nextStop);
+    if (border < RouteTable::maxStops) g.routes.stop(route, border + 1).road = "Arkansas county roads";
+    for (int k = firstStopPastBorder; k <= RouteTable::maxStops; ++k) g.routes.stop(route, k).mile += detourMiles;
+    g.routes.miles(route) += detourMiles;
     pause(g, 4);
 }
 

@@ -143,7 +143,7 @@ void drawStatusLines(Game& g) {
 
     const std::string odometer = numberText(t.odometerMiles);
     text(g, blanks(18) + "Odometer:" + odometer);
-    const float milesLeft = g.routes.routeMiles[static_cast<std::size_t>(t.routeIndex)] - t.odometerMiles;
+    const float milesLeft = g.routes.miles(t.routeIndex) - t.odometerMiles;
     line(g, padTo(16, odometer.size()) + "Miles left:" + numberText(milesLeft) + "   ");
 
     g.term.ruleWidth = 78;

@@ -38,11 +38,10 @@ enum class Step { hourlyPrompt, driveHour, nextStopCheck };
 
 void reportRoad(Game& g) {
     TripState& t = g.trip;
-    const auto r = static_cast<std::size_t>(t.routeIndex);
-    const auto k = static_cast<std::size_t>(t.nextStop);
     colour(g, 15);
-    tellWhereNow(g, "driving on " + g.routes.stopRoad[r][k]);
-    text(g, "You're cruising on " + g.routes.stopRoad[r][k]);
+    const std::string& road = g.routes.stop(t.routeIndex, t.nextStop).road;
+    tellWhereNow(g, "driving on " + road);
+    text(g, "You're cruising on " + road);
     rateCondition(g);
     colour(g, 14);
     line(g, ".  You feel " + t.conditionText);
@@ -166,7 +165,7 @@ Step driveHour(Game& g) {
     if (t.fuelGallons < 0) runOutOfFuel(g, milesPerGallon);
 
     t.odometerMiles = wholePart(t.odometerMiles + t.speedMph);
-    if (t.odometerMiles > g.routes.routeMiles[static_cast<std::size_t>(t.routeIndex)]) deliverLoad(g);
+    if (t.odometerMiles > g.routes.miles(t.routeIndex)) deliverLoad(g);
     drawDashboard(g);
     return Step::nextStopCheck;
 }
@@ -174,9 +173,7 @@ Step driveHour(Game& g) {
 // At most one stop is passed per driving hour.
 Step nextStopCheck(Game& g) {
     const TripState& t = g.trip;
-    const auto r = static_cast<std::size_t>(t.routeIndex);
-    const auto k = static_cast<std::size_t>(t.nextStop);
-    if (g.routes.stopMile[r][k] <= t.odometerMiles) passStop(g);
+    if (g.routes.stop(t.routeIndex, t.nextStop).mile <= t.odometerMiles) passStop(g);
     return Step::hourlyPrompt;
 }
 

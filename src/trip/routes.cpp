@@ -105,16 +105,14 @@ constexpr RouteData routeData[RouteTable::routeCount] = {
 void readRouteTable(Game& g) {
     // Read afresh for every trip: the Louisiana detour changes the table in place.
     g.routes = RouteTable{};
-    for (std::size_t r = 0; r < RouteTable::routeCount; ++r) {
+    for (int r = 0; r < RouteTable::routeCount; ++r) {
         const RouteData& data = routeData[r];
-        g.routes.routeMiles[r] = data.miles;
-        g.routes.stopCount[r] = static_cast<int>(data.stops.size());
-        for (std::size_t k = 1; k <= data.stops.size(); ++k) {
-            const StopData& s = data.stops[k - 1];
-            g.routes.stopMile[r][k] = s.mile;
-            g.routes.stopPlace[r][k] = s.place;
-            g.routes.stopRoad[r][k] = s.road;
-            g.routes.stopCode[r][k] = s.code;
+        g.routes.miles(r) = data.miles;
+        const int n = static_cast<int>(data.stops.size());
+        g.routes.stopCount(r) = n;
+        for (int k = 1; k <= n; ++k) {
+            const StopData& s = data.stops[static_cast<std::size_t>(k - 1)];
+            g.routes.stop(r, k) = RouteStop{s.mile, s.place, s.road, s.code};
         }
     }
 }

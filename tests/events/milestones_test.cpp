@@ -11,10 +11,9 @@ namespace {
 // Puts a stop with this code next on the current route and passes it.
 int passStopCoded(EventHarness& h, float code) {
     Game& g = h.g();
-    const auto route = static_cast<std::size_t>(g.trip.routeIndex);
-    const auto stop = static_cast<std::size_t>(g.trip.nextStop);
-    g.routes.stopPlace[route][stop] = "Testville";
-    g.routes.stopCode[route][stop] = code;
+    RouteStop& stop = g.routes.stop(g.trip.routeIndex, g.trip.nextStop);
+    stop.place = "Testville";
+    stop.code = code;
     return h.run([](Game& game) { passStop(game); });
 }
 
@@ -174,11 +173,11 @@ TEST(WeighStation, ClosedStationShowsNothing) {
 void southernTail(Game& g) {
     g.trip.routeIndex = 2;
     g.trip.nextStop = 11;
-    g.routes.routeMiles[2] = 3120;
-    for (std::size_t k = 1; k <= 25; ++k) g.routes.stopMile[2][k] = static_cast<float>(100 * k);
-    g.routes.stopRoad[2][11] = "I-20 in Texas";
-    g.routes.stopRoad[2][12] = "I-20 in Louisiana";
-    g.routes.stopRoad[2][13] = "I-20 in Mississippi";
+    g.routes.miles(2) = 3120;
+    for (int k = 1; k <= 25; ++k) g.routes.stop(2, k).mile = static_cast<float>(100 * k);
+    g.routes.stop(2, 11).road = "I-20 in Texas";
+    g.routes.stop(2, 12).road = "I-20 in Louisiana";
+    g.routes.stop(2, 13).road = "I-20 in Mississippi";
 }
 
 TEST(WeighStation, OverweightAtTheLouisianaBorderTakesTheDetour) {
@@ -197,12 +196,12 @@ TEST(WeighStation, OverweightAtTheLouisianaBorderTakesTheDetour) {
     EXPECT_FLOAT_EQ(g.trip.tripExpenses, 190);
     EXPECT_FLOAT_EQ(g.trip.speedLimit, 45);
     EXPECT_FLOAT_EQ(g.trip.nextStop, 12);
-    EXPECT_EQ(g.routes.stopRoad[2][12], "Arkansas county roads");
-    EXPECT_EQ(g.routes.stopRoad[2][11], "I-20 in Texas");
-    EXPECT_EQ(g.routes.stopRoad[2][13], "I-20 in Mississippi");
-    EXPECT_FLOAT_EQ(g.routes.stopMile[2][11], 1100);
-    for (std::size_t k = 12; k <= 25; ++k) EXPECT_FLOAT_EQ(g.routes.stopMile[2][k], static_cast<float>(100 * k + 200));
-    EXPECT_FLOAT_EQ(g.routes.routeMiles[2], 3320);
+    EXPECT_EQ(g.routes.stop(2, 12).road, "Arkansas county roads");
+    EXPECT_EQ(g.routes.stop(2, 11).road, "I-20 in Texas");
+    EXPECT_EQ(g.routes.stop(2, 13).road, "I-20 in Mississippi");
+    EXPECT_FLOAT_EQ(g.routes.stop(2, 11).mile, 1100);
+    for (int k = 12; k <= 25; ++k) EXPECT_FLOAT_EQ(g.routes.stop(2, k).mile, static_cast<float>(100 * k + 200));
+    EXPECT_FLOAT_EQ(g.routes.miles(2), 3320);
 }
 
 TEST(WeighStation, LightTruckAtTheLouisianaBorderDrivesOn) {
@@ -214,8 +213,8 @@ TEST(WeighStation, LightTruckAtTheLouisianaBorderDrivesOn) {
     EXPECT_EQ(passStopCoded(h, 5), -2);
     EXPECT_TRUE(contains(h.callerText(), "You're...  Ok!"));
     EXPECT_FLOAT_EQ(g.trip.speedLimit, 65);
-    EXPECT_FLOAT_EQ(g.routes.routeMiles[2], 3120);
-    EXPECT_EQ(g.routes.stopRoad[2][12], "I-20 in Louisiana");
+    EXPECT_FLOAT_EQ(g.routes.miles(2), 3120);
+    EXPECT_EQ(g.routes.stop(2, 12).road, "I-20 in Louisiana");
 }
 
 struct SlideCase {

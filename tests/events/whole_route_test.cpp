@@ -22,12 +22,11 @@ TEST_P(WholeRoute, TollsAndTimeZonesAddUp) {
     EventHarness h;
     Game& g = h.g();
     readRouteTable(g);
-    const auto route = static_cast<std::size_t>(c.routeIndex);
     g.trip.routeIndex = c.routeIndex;
     g.trip.cargoPounds = 25000;
     g.trip.fuelGallons = 190;
     g.random.setState(0);
-    const int stops = g.routes.stopCount[route];
+    const int stops = g.routes.stopCount(c.routeIndex);
     EXPECT_EQ(h.run([&](Game& game) {
                   for (int k = 1; k < stops; ++k) passStop(game);
               }),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 #include "terminal/output.h"
 
@@ -53,6 +54,58 @@ TEST(Output, ColoursOnlyInColourPlay) {
         EXPECT_EQ(h.g().screen().bg(), 0);
     }
 }
+
+// Every colour of the table, written out byte for byte.
+struct ColourCase {
+    int n;
+    const char* sequence;
+    int local;
+};
+
+class SetColour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(SetColour, SendsItsSequenceInColourMode) {
+    const ColourCase& c = GetParam();
+    Harness h;
+    h.connectCaller();
+    h.g().term.colourMode = -1;
+    setColour(h.g(), c.n);
+    EXPECT_EQ(h.callerText(), c.sequence);
+    EXPECT_EQ(h.g().screen().fg(), c.local);
+    EXPECT_EQ(h.g().screen().bg(), 0);
+    EXPECT_EQ(h.platform.fakeConsole().consoleBytes, "");
+    // DOS-console mode writes the same bytes to the console.
+    h.g().term.ansiLocal = -1;
+    h.platform.fakeChannel().sent.clear();
+    setColour(h.g(), c.n);
+    EXPECT_EQ(h.callerText(), c.sequence);
+    EXPECT_EQ(h.platform.fakeConsole().consoleBytes, c.sequence);
+}
+
+TEST_P(SetColour, SendsNothingWithoutColour) {
+    const ColourCase& c = GetParam();
+    for (const int16_t ansiLocal : {int16_t{0}, int16_t{-1}}) {
+        Harness h;
+        h.connectCaller();
+        h.g().term.ansiLocal = ansiLocal;
+        h.g().screen().setColour(3, 5);
+        setColour(h.g(), c.n);
+        EXPECT_EQ(h.callerText(), "") << ansiLocal;
+        EXPECT_EQ(h.platform.fakeConsole().consoleBytes, "") << ansiLocal;
+        EXPECT_EQ(h.g().screen().fg(), 3) << ansiLocal;
+        EXPECT_EQ(h.g().screen().bg(), 5) << ansiLocal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetColour,
+    ::testing::Values(ColourCase{7, "\x1b[0;2;37;40m", 7}, ColourCase{8, "\x1b[0;0;37;40m", 8},
+                      ColourCase{9, "\x1b[0;1;34;40m", 9}, ColourCase{10, "\x1b[0;1;32;40m", 10},
+                      ColourCase{11, "\x1b[0;1;36;40m", 11}, ColourCase{12, "\x1b[0;1;31;40m", 12},
+                      ColourCase{13, "\x1b[0;1;35;40m", 13}, ColourCase{14, "\x1b[0;1;33;40m", 14},
+                      ColourCase{15, "\x1b[0;1;37;40m", 15}, ColourCase{16, "\x1b[0;1;5;31m", 28},
+                      ColourCase{17, "\x1b[0;1;5;33m", 30}, ColourCase{18, "\x1b[0;1;5;40m", 31}),
+    [](const auto& tested) { return test::caseName(tested.index, "colour", tested.param.n); });
 
 TEST(Output, RulesUseTheDoubleLineOnlyInColour) {
     Harness h;

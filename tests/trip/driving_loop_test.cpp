@@ -319,6 +319,151 @@ TEST(PassingCar, OnlyTheBlondeArmsTheEncounter) {
     }
 }
 
+// The radar test runs only above speedLimit - routeFactor + 10. The number 0.03 stops
+// the truck whenever the test runs at these speeds (the excess plus twice the factor,
+// less 5, squared, is 27 or more) and fires nothing else.
+struct RadarGateCase {
+    const char* route;
+    float routeFactor;
+    const char* speed;
+    bool tested;
+};
+
+class RadarGate : public ::testing::TestWithParam<RadarGateCase> {};
+
+TEST_P(RadarGate, OnlyAboveTheMargin) {
+    const RadarGateCase& c = GetParam();
+    TripScript t;
+    t.route = c.route;
+    t.speeds = {c.speed, "q"};
+    EXPECT_EQ(drive(t, 0.03, [](Game& g) { g.trip.speedLimit = 65; }), 0);
+    const Game& g = t.g();
+    ASSERT_EQ(g.trip.routeFactor, c.routeFactor);
+    ASSERT_EQ(g.trip.odometerMiles, std::stof(c.speed));  // driven as typed, no crash or blowout
+    EXPECT_EQ(g.events.offenseCount, c.tested ? 1 : 0);
+    EXPECT_EQ(contains(t.h.callerText(), "You see a Justice of the Peace"), c.tested);
+}
+
+// At exactly 65 - factor + 10, and one above.
+INSTANTIATE_TEST_SUITE_P(Routes, RadarGate,
+                         ::testing::Values(RadarGateCase{"M", 2, "73", false}, RadarGateCase{"M", 2, "74", true},
+                                           RadarGateCase{"N", 4, "71", false}, RadarGateCase{"N", 4, "72", true},
+                                           RadarGateCase{"S", 1, "74", false}, RadarGateCase{"S", 1, "75", true}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "route", tested.param.route, "speed", tested.param.speed);
+                         });
+
+// With five minutes left every check warns once more when the last warning is forgotten,
+// so each warning shown is one check made.
+TEST(TimeLimit, CheckedInEveryOrdinaryHourAndNeverAtATruckStop) {
+    TripScript t;
+    const auto forgetWarning = [](Game& g) { g.term.lastWarnedMinutes = 99; };
+    int hours = 0;
+    t.answer("How fast do you wish to drive? [20-110 mph]", [&](Game& g) {
+        forgetWarning(g);
+        ++hours;
+        return std::string(hours < 9 ? (hours % 2 ? "60\r" : "61\r") : "q\r");
+    });
+    t.answer("Want to stop? (Y/n)", [&](Game& g) {
+        forgetWarning(g);
+        return std::string("n");
+    });
+    EXPECT_EQ(drive(t, quietHour, [](Game& g) { g.door.minutesLeft = 5; }), 0);
+    EXPECT_EQ(hours, 9);
+    const std::string& sent = t.h.callerText();
+    EXPECT_FALSE(contains(sent, "run out of TIME"));
+    // Hour by hour: a warning before each speed question, none in the truck-stop hours.
+    int ordinary = 0, truckStops = 0;
+    for (std::size_t at = find(sent, "You're cruising on "); at != std::string::npos;) {
+        const std::size_t next = find(sent, "You're cruising on ", at + 1);
+        const std::string hour = sent.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const bool truckStop = contains(hour, "Want to stop?");
+        (truckStop ? truckStops : ordinary) += 1;
+        EXPECT_EQ(occurrences(hour, "You have only"), truckStop ? 0 : 1) << hour;
+        EXPECT_NE(contains(hour, "How fast do you wish to drive?"), truckStop) << hour;
+        at = next;
+    }
+    EXPECT_EQ(ordinary, 9);
+    EXPECT_EQ(truckStops, 2);  // the 4th and 8th prompts
+}
+
+// The minutes run out: the game ends at the next ordinary hour, before its speed question.
+struct TimeOutCase {
+    float hoursSinceTruckStop;
+    float hoursDriven;  // before the end
+};
+
+class TimeRunsOut : public ::testing::TestWithParam<TimeOutCase> {};
+
+TEST_P(TimeRunsOut, AtTheSpeedQuestion) {
+    const TimeOutCase& c = GetParam();
+    TripScript t;
+    t.speeds = {"60", "q"};
+    EXPECT_EQ(drive(t, quietHour,
+                    [&](Game& g) {
+                        g.door.minutesLeft = 0;
+                        g.trip.hoursSinceTruckStop = c.hoursSinceTruckStop;
+                    }),
+              0);
+    const std::string& sent = t.h.callerText();
+    const std::size_t sorry = find(sent, "Sorry...  You've run out of TIME!");
+    ASSERT_NE(sorry, std::string::npos);
+    EXPECT_EQ(t.speedQuestions, 0);
+    EXPECT_FALSE(contains(sent, "How fast do you wish to drive?"));
+    EXPECT_EQ(t.g().trip.clockHours, 1 + c.hoursDriven);
+    EXPECT_NE(find(sent, "Please wait, returning to DOS", sorry), std::string::npos);
+}
+
+// A truck-stop hour makes no check: it is driven, and the next hour ends the game.
+INSTANTIATE_TEST_SUITE_P(Hours, TimeRunsOut, ::testing::Values(TimeOutCase{0, 0}, TimeOutCase{3, 1}),
+                         [](const auto& tested) {
+                             return caseName(tested.index, "hoursSinceTruckStop", tested.param.hoursSinceTruckStop);
+                         });
+
+// A truck-stop hour has no passing car: its crash, blowout and radar tests share the
+// number the visit left behind.
+struct AfterStopCase {
+    const char* name;
+    const char* speed;
+    double left;  // lastRandom as the visit ends
+    const char* shows;
+    bool happens;
+};
+
+class AfterATruckStop : public ::testing::TestWithParam<AfterStopCase> {};
+
+TEST_P(AfterATruckStop, TheHourUsesTheNumberTheVisitLeft) {
+    const AfterStopCase& c = GetParam();
+    TripScript t;
+    t.speeds = {"q"};
+    t.answer("Want to stop? (Y/n)", "y");
+    t.answer("Truck Stop Choice:", "Q");
+    t.answer("How fast to drive now?", [&](Game& g) {
+        g.random.setLast(c.left);
+        return std::string(c.speed) + "\r";
+    });
+    EXPECT_EQ(drive(t, quietHour,
+                    [](Game& g) {
+                        g.trip.speedLimit = 65;
+                        g.trip.hoursSinceTruckStop = 3;
+                    }),
+              0);
+    ASSERT_TRUE(contains(t.h.callerText(), "OK, We're back to the on ramp"));
+    EXPECT_EQ(contains(t.h.callerText(), c.shows), c.happens);
+}
+
+// Crash risk 3600 at 60 mph (below 0.00036), blowout risk 100 on the middle route at the
+// start (below 0.002), radar stop at 74 mph (0.0711 and below).
+INSTANTIATE_TEST_SUITE_P(
+    Tests, AfterATruckStop,
+    ::testing::Values(AfterStopCase{"CrashBelow", "60", 0.00035, "C R A S H", true},
+                      AfterStopCase{"CrashAbove", "60", 0.00037, "C R A S H", false},
+                      AfterStopCase{"BlowoutBelow", "60", 0.00199, "K A P O W", true},
+                      AfterStopCase{"BlowoutAbove", "60", 0.00201, "K A P O W", false},
+                      AfterStopCase{"RadarBelow", "74", 0.07, "You see a Justice of the Peace", true},
+                      AfterStopCase{"RadarAbove", "74", 0.072, "You see a Justice of the Peace", false}),
+    [](const ::testing::TestParamInfo<AfterStopCase>& p) { return std::string(p.param.name); });
+
 // A sysop chat at a question: once the chat is over the question waits for its answer
 // again, in every display mode and at night, when the redraw clears no screen.
 struct ChatCase {

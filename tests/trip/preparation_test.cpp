@@ -60,7 +60,7 @@ TEST(Preparation, LoadsTheTruckAndDrawsTheFirstDashboardAtNine) {
     EXPECT_EQ(s.fuelGallons, 190);
     EXPECT_EQ(s.nextStop, 1);
     EXPECT_EQ(s.speedLimit, 66);
-    EXPECT_EQ(t.g().routes.stopCount[2], 25);  // the route table is read
+    EXPECT_EQ(t.g().routes.stopCount(2), 25);  // the route table is read
     const std::string& sent = t.h.callerText();
     EXPECT_TRUE(contains(sent, "Which cargo do you want to haul today? (1, 2, or 3) 3\r\n"));
     EXPECT_TRUE(contains(sent, "                    Day is: Monday               Time: 9 am" + std::string(10, ' ') + "\r\n"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 #include "support/case_name.h"
 #include "support/harness.h"
@@ -102,23 +104,25 @@ TEST(RouteTable, LengthsStopsAndTheNewYorkLeg) {
     Harness h;
     readRouteTable(h.g());
     const RouteTable& r = h.g().routes;
-    EXPECT_EQ(r.routeMiles, (std::array<float, 3>{2850, 2710, 3120}));
-    EXPECT_EQ(r.stopCount, (std::array<int, 3>{21, 18, 25}));
-    for (std::size_t route = 0; route < 3; ++route) {
-        const auto n = static_cast<std::size_t>(r.stopCount[route]);
-        EXPECT_EQ(r.stopPlace[route][n], "New York");
-        EXPECT_EQ(r.stopMile[route][n], 9999);
+    const float miles[] = {2850, 2710, 3120};
+    const int counts[] = {21, 18, 25};
+    for (int route = 0; route < 3; ++route) {
+        EXPECT_EQ(r.miles(route), miles[route]);
+        const int n = r.stopCount(route);
+        EXPECT_EQ(n, counts[route]);
+        EXPECT_EQ(r.stop(route, n).place, "New York");
+        EXPECT_EQ(r.stop(route, n).mile, 9999);
         // Mileposts grow, and the route ends after its last real stop.
-        for (std::size_t k = 2; k <= n; ++k) EXPECT_GT(r.stopMile[route][k], r.stopMile[route][k - 1]);
-        EXPECT_LT(r.stopMile[route][n - 1], r.routeMiles[route]);
+        for (int k = 2; k <= n; ++k) EXPECT_GT(r.stop(route, k).mile, r.stop(route, k - 1).mile);
+        EXPECT_LT(r.stop(route, n - 1).mile, r.miles(route));
     }
-    EXPECT_EQ(r.stopPlace[0][20], "Holland Tunnel");
-    EXPECT_EQ(r.stopMile[0][20], 2840);
-    EXPECT_EQ(r.stopRoad[0][21], "New York City Streets");
-    EXPECT_EQ(r.stopRoad[1][18], "N.Y. City Streets");
-    EXPECT_EQ(r.stopRoad[2][25], "N.Y. City streets");
-    EXPECT_EQ(r.stopPlace[2][11], "Louisiana Border");
-    EXPECT_EQ(r.stopCode[2][11], 5);
+    EXPECT_EQ(r.stop(0, 20).place, "Holland Tunnel");
+    EXPECT_EQ(r.stop(0, 20).mile, 2840);
+    EXPECT_EQ(r.stop(0, 21).road, "New York City Streets");
+    EXPECT_EQ(r.stop(1, 18).road, "N.Y. City Streets");
+    EXPECT_EQ(r.stop(2, 25).road, "N.Y. City streets");
+    EXPECT_EQ(r.stop(2, 11).place, "Louisiana Border");
+    EXPECT_EQ(r.stop(2, 11).code, 5);
 }
 
 // Totals that a mistyped code would change: tolls and time zones per route.
@@ -128,11 +132,11 @@ TEST(RouteTable, TollsAndTimeZones) {
     const RouteTable& r = h.g().routes;
     const float tolls[] = {240, 195, 95};
     const int zones[] = {3, 2, 3};
-    for (std::size_t route = 0; route < 3; ++route) {
+    for (int route = 0; route < 3; ++route) {
         float toll = 0;
         int zone = 0;
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(r.stopCount[route]); ++k) {
-            const float code = r.stopCode[route][k];
+        for (int k = 1; k <= r.stopCount(route); ++k) {
+            const float code = r.stop(route, k).code;
             if (std::floor(code) == 2) toll += std::round((code - 2) * 10000) / 100;
             if (code == 1) ++zone;
         }
@@ -144,11 +148,66 @@ TEST(RouteTable, TollsAndTimeZones) {
 TEST(RouteTable, ReadAfreshForEveryTrip) {
     Harness h;
     readRouteTable(h.g());
-    h.g().routes.routeMiles[2] += 200;  // the Louisiana detour
-    h.g().routes.stopRoad[2][12] = "Arkansas county roads";
+    h.g().routes.miles(2) += 200;  // the Louisiana detour
+    h.g().routes.stop(2, 12).road = "Arkansas county roads";
     readRouteTable(h.g());
-    EXPECT_EQ(h.g().routes.routeMiles[2], 3120);
-    EXPECT_EQ(h.g().routes.stopRoad[2][12], "I-20 in Louisiana");
+    EXPECT_EQ(h.g().routes.miles(2), 3120);
+    EXPECT_EQ(h.g().routes.stop(2, 12).road, "I-20 in Louisiana");
+}
+
+// An index outside the table is held at its nearest edge; a fraction keeps its whole part.
+struct SlotCase {
+    double route, stop;
+    int routeSlot, stopSlot;
+};
+
+class RouteTableIndex : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(RouteTableIndex, HeldAtTheNearestEdge) {
+    const SlotCase& c = GetParam();
+    RouteTable r;
+    // Every slot holds its own numbers, so a read of the wrong one shows.
+    for (int route = 0; route < RouteTable::routeCount; ++route) {
+        r.miles(route) = static_cast<float>(1000 + route);
+        for (int k = 0; k <= RouteTable::maxStops; ++k) r.stop(route, k).mile = static_cast<float>(100 * route + k);
+    }
+    EXPECT_EQ(RouteTable::routeSlot(c.route), c.routeSlot);
+    EXPECT_EQ(RouteTable::stopSlot(c.stop), c.stopSlot);
+    EXPECT_EQ(r.stop(c.route, c.stop).mile, static_cast<float>(100 * c.routeSlot + c.stopSlot));
+    EXPECT_EQ(r.miles(c.route), static_cast<float>(1000 + c.routeSlot));
+    const RouteTable& shown = r;
+    EXPECT_EQ(&shown.stop(c.route, c.stop), &r.stop(c.routeSlot, c.stopSlot));
+    EXPECT_EQ(shown.miles(c.route), r.miles(c.routeSlot));
+}
+
+constexpr double huge = 1e30, nan = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, RouteTableIndex,
+    ::testing::Values(SlotCase{0, 0, 0, 0}, SlotCase{0, 1, 0, 1}, SlotCase{2, 25, 2, 25}, SlotCase{1, 12, 1, 12},
+                      SlotCase{-1, -1, 0, 0}, SlotCase{-0.5, -0.5, 0, 0}, SlotCase{3, 26, 2, 25},
+                      SlotCase{2.99, 25.99, 2, 25}, SlotCase{1.5, 12.7, 1, 12}, SlotCase{huge, -huge, 2, 0},
+                      SlotCase{-huge, huge, 0, 25}, SlotCase{nan, nan, 0, 0}),
+    [](const auto& tested) {
+        // A name cannot hold a minus sign; say it.
+        const auto signed_ = [](double v) {
+            std::ostringstream out;
+            out << (v < 0 ? "minus" : "") << std::fabs(v);
+            return out.str();
+        };
+        return caseName(tested.index, "route", signed_(tested.param.route), "stop", signed_(tested.param.stop));
+    });
+
+TEST(RouteTable, StopZeroHoldsNothing) {
+    Harness h;
+    readRouteTable(h.g());
+    for (int route = 0; route < RouteTable::routeCount; ++route) {
+        const RouteStop& none = h.g().routes.stop(route, 0);
+        EXPECT_EQ(none.mile, 0);
+        EXPECT_EQ(none.place, "");
+        EXPECT_EQ(none.road, "");
+        EXPECT_EQ(none.code, 0);
+    }
 }
 
 }  // namespace

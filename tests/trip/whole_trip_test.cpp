@@ -18,18 +18,18 @@ class WholeTrip : public ::testing::TestWithParam<TripCase> {};
 // The stops are passed once each, in route order. The last one before New York
 // stands so near the end that the final hour may carry the truck past it and the
 // route's end together.
-void expectStopsInOrder(const std::string& sent, const RouteTable& routes, std::size_t r) {
+void expectStopsInOrder(const std::string& sent, const RouteTable& routes, float r) {
     std::size_t at = 0;
-    const auto n = static_cast<std::size_t>(routes.stopCount[r]);
-    for (std::size_t k = 1; k < n; ++k) {
-        const std::string passed = "You have just passed " + routes.stopPlace[r][k] + ".";
+    const int n = routes.stopCount(r);
+    for (int k = 1; k < n; ++k) {
+        const std::string passed = "You have just passed " + routes.stop(r, k).place + ".";
         const std::size_t found = sent.find(passed, at);
         if (found == std::string::npos && k == n - 1) return;
         ASSERT_NE(found, std::string::npos) << passed;
         EXPECT_EQ(sent.find(passed, found + 1), std::string::npos) << passed << " twice";
         at = found;
     }
-    EXPECT_NE(sent.find("You're cruising on " + routes.stopRoad[r][n], at), std::string::npos);
+    EXPECT_NE(sent.find("You're cruising on " + routes.stop(r, n).road, at), std::string::npos);
 }
 
 TEST_P(WholeTrip, ReachesNewYorkAndIsPaid) {
@@ -45,8 +45,8 @@ TEST_P(WholeTrip, ReachesNewYorkAndIsPaid) {
     const Game& g = t.g();
     const std::string& sent = t.h.callerText();
     EXPECT_EQ(g.trip.routeIndex, c.routeIndex);
-    EXPECT_GT(g.trip.odometerMiles, g.routes.routeMiles[static_cast<std::size_t>(c.routeIndex)]);
-    expectStopsInOrder(sent, g.routes, static_cast<std::size_t>(c.routeIndex));
+    EXPECT_GT(g.trip.odometerMiles, g.routes.miles(c.routeIndex));
+    expectStopsInOrder(sent, g.routes, c.routeIndex);
     EXPECT_TRUE(contains(sent, "Welcome to New York City  Welcome to New York City  Welcome to New York City  "));
     EXPECT_TRUE(contains(sent, c.payLine));
     EXPECT_TRUE(contains(sent, "You completed your 'run' in"));
