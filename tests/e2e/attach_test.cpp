@@ -57,6 +57,8 @@ protected:
                 ADD_FAILURE() << "no name prompt, status " << status << ": " << caller->transcript();
             return *caller;
         }
+        // The name question purges what was typed before it: answer after that.
+        caller->pump(300);
         caller->send("ROAD HOG\r");
         EXPECT_TRUE(caller->waitForText(titlePrompt)) << caller->screen().text();
         // The menu purges what was typed before its question: keys come after that.
