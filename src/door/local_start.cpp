@@ -2,6 +2,7 @@
 
 #include "common/tables.h"
 #include "door/player_name.h"
+#include "terminal/leave_game.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -43,6 +44,11 @@ std::string readLocalLine(Game& g, std::size_t maxLength) {
 
 void startLocal(Game& g) {
     g.platform.chooseLocalScreen(LocalScreen::terminal);
+    // Without a terminal nobody could answer the name prompt: say so instead of waiting.
+    if (!g.platform.console().keyboardPresent()) {
+        localPrintLine(g, "/LOCAL needs a terminal to play at; start it from one.");
+        refuseSetUp(g);
+    }
     localPrint(g, "Enter Name for game: ");
     setPlayerName(g, readLocalLine(g, localNameLimit));
     if (g.door.playerName.empty()) g.door.playerName = "Local Keybd";

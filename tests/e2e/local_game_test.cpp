@@ -1,8 +1,10 @@
 // The real program on a pseudo-terminal, played from the local keyboard.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -160,6 +162,17 @@ TEST_F(LocalGame, MissingConfigurationFile) {
     EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 2);  // a set-up refusal, not a game
     EXPECT_FALSE(s.screen().contains("Enter Name for game"));
+}
+
+TEST_F(LocalGame, LocalPlayWithoutATerminalIsRefusedNotHeld) {
+    // Run as a service would run it, with no terminal anywhere: before, the name prompt
+    // waited for ever for a keyboard that was not there.
+    std::string command = "cd '" + dir.path().string() + "' && exec '" TARMADE_BINARY "' /LOCAL </dev/null >OUT 2>ERR";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(read("ERR").find("/LOCAL needs a terminal"), std::string::npos) << read("ERR");
+    EXPECT_EQ(read("OUT"), "");
 }
 
 TEST_F(LocalGame, BadCommandLine) {

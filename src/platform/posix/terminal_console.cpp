@@ -64,6 +64,7 @@ void TerminalConsole::choose(LocalScreen where) {
     if (where != LocalScreen::terminal) return;
     if (!isatty(inFd_) || !isatty(outFd_)) {
         where_ = LocalScreen::headless;
+        noTerminal_ = true;
         return;
     }
     auto view = std::make_unique<View>(inFd_, outFd_, View::Kind::terminal, false);
@@ -186,7 +187,7 @@ void TerminalConsole::restore() {
             text += "tarmade: this terminal is smaller than the 80 x 25 the game draws; rows or "
                     "columns were cut off (the status line was kept on the last row).\r\n";
         p->restore(text);
-    } else if (where_ == LocalScreen::undecided && !text.empty()) {
+    } else if ((where_ == LocalScreen::undecided || noTerminal_) && !text.empty()) {
         std::string plain;
         for (char c : text)
             if (c != '\r') plain += c;

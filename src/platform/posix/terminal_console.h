@@ -71,8 +71,8 @@ public:
     void continued();
     // Gives the terminal back now: the last frame drawn, cooked mode, normal screen,
     // cursor shown, and the final text area printed there. A console that never
-    // learnt where to draw prints that text on standard error, so a refusal before
-    // start-up knew the line is still read. Safe to call more than once.
+    // learnt where to draw, or wanted a terminal and found none, prints that text on
+    // standard error, so a refusal is still read. Safe to call more than once.
     void restore();
 
 private:
@@ -85,6 +85,7 @@ private:
     ScreenModel model_;
     std::vector<std::unique_ptr<View>> views_;
     bool hadPrimary_ = false;
+    bool noTerminal_ = false;  // a terminal was wanted and there was none
     bool restored_ = false;
     bool smallNoticeDue_ = false;
     View* lastKeyFrom_ = nullptr;
