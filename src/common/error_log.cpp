@@ -16,7 +16,7 @@ struct PlaceHint {
 };
 
 // The port hint is built from portConfigText, so it is not in this table.
-constexpr std::array<PlaceHint, 11> placeHints = {{
+constexpr std::array<PlaceHint, 12> placeHints = {{
     {place::dropClose, " (Gamedata)"},
     {place::pcbReader, " (PCB cfg)"},
     {place::wwivReader, " (WWIV cfg)"},
@@ -27,6 +27,7 @@ constexpr std::array<PlaceHint, 11> placeHints = {{
     {place::rbbsReader, " (RBBS cfg)"},
     {place::wc3Reader, " (WC30 cfg)"},
     {place::spitReader, " (SPIT cfg)"},
+    {place::door32Reader, " (DOOR32 cfg)"},
     {place::dropLines, " (Callerfile)"},
 }};
 

@@ -51,6 +51,11 @@ struct ScreenBytes {
 };
 ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes);
 
+// At most maxBytes of a file's bytes, from its start: a larger file is cut there and
+// nothing past the cap is read. The open never waits: a folder, a FIFO or a device in
+// place of the file raises a path/file access error (75) instead of being read.
+std::string readFileBounded(std::string_view name, std::size_t maxBytes);
+
 // Appends one line and CR LF, creating the file when needed.
 void appendLine(std::string_view name, std::string_view line);
 

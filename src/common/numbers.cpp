@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "common/errors.h"
 
@@ -103,6 +104,12 @@ int32_t roundToInt32(double x) {
     double r = roundHalfEven(x);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw GameError{err::overflow, "32-bit overflow"};
     return static_cast<int32_t>(r);
+}
+
+float toSingle(double x) {
+    if (!(std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw GameError{err::overflow, "single-precision overflow"};
+    return static_cast<float>(x);
 }
 
 float wholePart(float x) { return std::floor(x); }

@@ -25,6 +25,8 @@ float readQuantity(std::string_view text);
 // is an overflow error.
 int16_t roundToInt16(double x);
 int32_t roundToInt32(double x);
+// Storing a real into a single: the nearest single; beyond its range an overflow error.
+float toSingle(double x);
 
 // Whole part (rounds down, as floor).
 float wholePart(float x);

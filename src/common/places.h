@@ -13,6 +13,8 @@ constexpr int output = inputLine;
 // The drop-file readers after their configuration step.
 constexpr int pcbReader = 6850, wwivReader = 6899, gapReader = 6901, phxReader = 6902, gtpReader = 6903,
               wcReader = 6904, rbbsReader = 6905, wc3Reader = 6906, spitReader = 6907;
+// The DOOR32.SYS reader's code follows the others.
+constexpr int door32Reader = 6908;
 // Stretches of our own choosing.
 constexpr int startUp = 100, titleMenu = 3300, preparation = 3400, drivingLoop = 3500,
               dashboard = 3600, settlement = 3800, police = 4100, breakdowns = 4200,

@@ -5,8 +5,17 @@
 #include <string_view>
 
 #include "common/game.h"
+#include "door/door32.h"
+#include "door/gap.h"
 #include "door/generic_start.h"
+#include "door/gt_power.h"
 #include "door/local_start.h"
+#include "door/pcboard.h"
+#include "door/phoenix.h"
+#include "door/rbbs.h"
+#include "door/spitfire.h"
+#include "door/wildcat.h"
+#include "door/wwiv.h"
 
 namespace tarm {
 
@@ -14,23 +23,25 @@ using StartPath = void (*)(Game&);
 
 struct ConnectionSwitch {
     std::string_view text;
-    StartPath start;  // nullptr: that BBS's drop-file reader is not in this build
+    StartPath start;
 };
 
 // Searched in this order; the first one found anywhere in the command line wins.
-// "/WC3" stands before "/WC" because it contains it.
-inline constexpr std::array<ConnectionSwitch, 12> connectionSwitches = {{
+// "/WC3" stands before "/WC" because it contains it. "/DOOR32", the newest format, follows
+// the older drop-file switches.
+inline constexpr std::array<ConnectionSwitch, 13> connectionSwitches = {{
     {"/LOCAL", startLocal},
-    {"/WC3", nullptr},
-    {"/WC", nullptr},
-    {"/RBBS", nullptr},
-    {"/QBBS", nullptr},
-    {"/GTP", nullptr},
-    {"/GAP", nullptr},
-    {"/PHX", nullptr},
-    {"/PCB", nullptr},
-    {"/WWIV", nullptr},
-    {"/SPIT", nullptr},
+    {"/WC3", startWildcat3},
+    {"/WC", startWildcat},
+    {"/RBBS", startRbbs},
+    {"/QBBS", startRbbs},
+    {"/GTP", startGtPower},
+    {"/GAP", startGap},
+    {"/PHX", startPhoenix},
+    {"/PCB", startPcboard},
+    {"/WWIV", startWwiv},
+    {"/SPIT", startSpitfire},
+    {"/DOOR32", startDoor32},
     {"/GEN", startFromCommandLine},
 }};
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/tables.h"
 
@@ -41,7 +42,14 @@ struct DoorState {
     int16_t extraColourBulletin = 0;
     std::string extraColourPath;
     bool portOpen = false;
-    // From DOOR32.SYS: 0 local, 1 serial, 2 telnet; and the descriptor the BBS left open.
+
+    // The drop file's text lines 1 to 50, as the shared line reader left them.
+    std::vector<std::string> dropLine;
+
+    // What DOOR32.SYS says of the caller's line, for the port set-up to open.
+    // door32CommType: 0 local (and every start-up without DOOR32.SYS), 1 serial,
+    // 2 telnet. door32Handle: line 2, the serial or socket descriptor the BBS left open
+    // for the door (comm types 1 and 2); -1 otherwise.
     int16_t door32CommType = 0;
     int32_t door32Handle = -1;
 };

@@ -63,11 +63,6 @@ void nameNodeFiles(Game& g) {
     d.fileName = d.configName;
 }
 
-[[noreturn]] void refuseDropFile(Game& g, std::string_view switchText) {
-    localPrintLine(g, "The " + std::string(switchText) + " drop file is not supported yet; use /LOCAL or /GEN.");
-    refuseSetUp(g);
-}
-
 }  // namespace
 
 std::string screenSocketName(const std::string& fileBase) { return fileBase + ".SOK"; }
@@ -79,6 +74,10 @@ std::string screenSocketName(int nodeNumber) {
 void checkMinutes(Game& g) {
     g.door.minutesLeft = static_cast<int16_t>(std::max(g.door.minutesLeft - 1, -32768));
     if (g.door.minutesLeft >= fewestMinutes) return;
+    // A drop-file caller is turned away before the port set-up,
+    // so with no line open the message and the leaving sequence go to the local screen
+    // only (instead of a carrier check that finds no line and reports it lost).
+    if (g.platform.channel() == nullptr) g.term.remoteMode = 0;
     sendBlankLine(g);
     line(g, "Sorry... not enough time to Play!");
     pause(g, 3);
@@ -104,7 +103,6 @@ void startUp(Game& g) {
     }
 
     if (sw == nullptr) refuseCommandLine(g);
-    if (sw->start == nullptr) refuseDropFile(g, sw->text);
     sw->start(g);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
     // decided with the line.

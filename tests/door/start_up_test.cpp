@@ -173,19 +173,20 @@ TEST_P(SwitchOrder, FirstSwitchOfTheTableWins) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SwitchOrder,
     testing::Values(SwitchCase{"/PCB /LOCAL", "Please wait, returning to Local", exitGameOver},
-                    SwitchCase{"/WC3", "The /WC3 drop file is not supported yet; use /LOCAL or /GEN.", exitSetUpRefused},
-                    SwitchCase{"/WC", "The /WC drop file is not supported yet", exitSetUpRefused},
-                    SwitchCase{"/QBBS /GEN COM1 5", "The /QBBS drop file", exitSetUpRefused},
-                    SwitchCase{"/spit", "The /SPIT drop file", exitSetUpRefused},
+                    // A drop-file switch reads the configuration, whose empty line 4 names no file.
+                    SwitchCase{"/WC3", " = bad path/filename!", exitSetUpRefused},
+                    SwitchCase{"/WC", " = bad path/filename!", exitSetUpRefused},
+                    SwitchCase{"/QBBS /GEN COM1 5", " = bad path/filename!", exitSetUpRefused},
+                    SwitchCase{"/spit", " = bad path/filename!", exitSetUpRefused},
+                    SwitchCase{"/door32 /GEN COM1 5", " = bad path/filename!", exitSetUpRefused},
                     SwitchCase{"/BBS", "Bad command line, check game doc's!", exitSetUpRefused},
                     SwitchCase{"", "Bad command line, check game doc's!", exitSetUpRefused}),
     [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
-TEST(StartUp, DropFileSwitchEndsBeforeAnyPort) {
+TEST(StartUp, DropFileSwitchWithoutDropFileEndsBeforeAnyPort) {
     StartUp s("/WC3");
     EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_FALSE(s.h.platform.channelOpen);
-    EXPECT_FALSE(contains(s.h.screenText(), "The /WC drop file"));
 }
 
 struct GenCase {

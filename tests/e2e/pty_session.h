@@ -180,7 +180,12 @@ public:
     bool waitFor(const std::function<bool(const VtScreen&)>& done, double seconds = 30) {
         double deadline = monotonicNow() + seconds;
         while (!done(screen_)) {
-            if (monotonicNow() > deadline || reaped()) return done(screen_);
+            if (monotonicNow() > deadline || reaped()) {
+                // What a program wrote just before it ended is still to be read.
+                while (pump(50) > 0) {
+                }
+                return done(screen_);
+            }
             pump(50);
         }
         return true;

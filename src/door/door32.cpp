@@ -1,0 +1,41 @@
+#include "door/door32.h"
+
+#include "common/numbers.h"
+#include "common/places.h"
+#include "door/drop_lines.h"
+#include "door/player_name.h"
+
+namespace tarm {
+
+namespace {
+
+bool blankOnly(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+DropFields parseDoor32(const std::vector<std::string>& lines) {
+    DropFields f;
+    const int16_t commType = numberOf16(lineAt(lines, 1));
+    if (commType < 0 || commType > 2) {
+        f.refusal = Refusal{"Line 1 of DOOR32.SYS gives comm type " + std::to_string(commType) +
+                            "; the game knows 0 (local), 1 (serial) and 2 (telnet)."};
+        return f;
+    }
+    f.door32CommType = commType;
+    if (commType == 0) {
+        f.baudText = "LOCAL";
+    } else {
+        f.door32Handle = roundToInt32(readNumber(lineAt(lines, 2)));
+        f.selectPort(1);
+        f.baudText = lineAt(lines, 3);
+    }
+    const std::string handle = stripControls(lineAt(lines, 7));
+    f.playerName = dropName(blankOnly(handle) ? lineAt(lines, 6) : handle, false);
+    f.minutesLeft = numberOf16(lineAt(lines, 9));
+    if (readNumber(lineAt(lines, 10)) >= 1) f.colourMode = -1;
+    return f;
+}
+
+void startDoor32(Game& g) { startFromDropLines(g, place::door32Reader, parseDoor32); }
+
+}  // namespace tarm

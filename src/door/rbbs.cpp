@@ -1,0 +1,40 @@
+#include "door/rbbs.h"
+
+#include "common/numbers.h"
+#include "common/places.h"
+#include "door/drop_lines.h"
+#include "door/player_name.h"
+
+namespace tarm {
+
+DropFields parseRbbs(const std::vector<std::string>& lines) {
+    DropFields f;
+    bool recase = true;
+    f.comPortName = "COM0";
+    f.bbsName = lineAt(lines, 1);
+    // What follows the digits stays: "2400 BAUD,N,8,1" gives "2400 B".
+    f.baudText = lineAt(lines, 5).substr(0, 6);
+    const std::string& port = lineAt(lines, 4);
+    if (lineContains(port, "COM0")) f.baudText = "LOCAL";
+    for (int16_t n = 1; n <= 4; ++n)
+        if (lineContains(port, "COM" + std::to_string(n))) f.selectPort(n);
+    // A missing first or last name becomes one blank, and the name is not re-cased.
+    std::string first = stripControls(lineAt(lines, 7)), last = stripControls(lineAt(lines, 8));
+    if (first.empty()) {
+        first = " ";
+        recase = false;
+    }
+    if (last.empty()) {
+        last = " ";
+        recase = false;
+    }
+    f.playerName = dropName(first + " " + last, recase);
+    // One minute is kept back here, before the start-up's own.
+    f.minutesLeft = roundToInt16(readNumber(lineAt(lines, 12)) - 1);
+    if (readNumber(lineAt(lines, 10)) != 0) f.colourMode = -1;
+    return f;
+}
+
+void startRbbs(Game& g) { startFromDropLines(g, place::rbbsReader, parseRbbs); }
+
+}  // namespace tarm

@@ -1,0 +1,7 @@
+// libFuzzer target: the GAP reader (DOOR.SYS).
+#include "door/gap.h"
+#include "fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    return tarm::fuzz::lineTarget(data, size, tarm::parseGap);
+}
