@@ -15,7 +15,7 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
     g.term.lineText = refusal.message;
     logLine(g);
     if (refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
-    endProgram(g);
+    refuseSetUp(g);
 }
 
 }  // namespace tarm

@@ -10,6 +10,7 @@
 #include "door/drop_lines.h"
 #include "support/drop_fixtures.h"
 #include "support/harness.h"
+#include "terminal/leave_game.h"
 
 namespace tarm::test {
 namespace {
@@ -164,7 +165,7 @@ TEST(ReadConfig, LeavesTheDropFileInFileName) {
 // and in the error log, and ends; the configuration is never read as a drop file.
 TEST(ReadConfig, NaDropPathEndsWithAPlainMessage) {
     ConfigRun r(configNaming("N/A"));
-    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.run(), exitSetUpRefused);
     const std::string message = "Line 4 of TARMAD2.CFG must name the drop file the BBS writes; it says N/A.";
     EXPECT_TRUE(contains(r.h.screenText(), message)) << r.h.screenText();
     EXPECT_EQ(r.h.readFile("TARMAD2.ERR"), "12-20-26 10:00:00  " + message + "\r\n");
@@ -173,7 +174,7 @@ TEST(ReadConfig, NaDropPathEndsWithAPlainMessage) {
 
 TEST(ReadConfig, BadDropPathGoesToScreenPrinterAndLog) {
     ConfigRun r(configNaming("C:\\NOWHERE\\DOOR.SYS", {{8, "LPT1"}}));
-    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(r.h.screenText(), "C:\\NOWHERE\\DOOR.SYS = bad path/filename!"));
     EXPECT_EQ(r.h.platform.fakeLog().lines, std::vector<std::string>{"LPT1|C:\\NOWHERE\\DOOR.SYS = bad path/filename!"});
     EXPECT_TRUE(contains(r.h.readFile("TARMAD2.ERR"), "  C:\\NOWHERE\\DOOR.SYS = bad path/filename!\r\n"));
@@ -182,7 +183,7 @@ TEST(ReadConfig, BadDropPathGoesToScreenPrinterAndLog) {
 TEST(ReadConfig, FolderAsDropFileIsABadPath) {
     ConfigRun r(configNaming("DROPDIR"));
     std::filesystem::create_directory("DROPDIR");
-    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(r.h.screenText(), "DROPDIR = bad path/filename!"));
 }
 
@@ -191,13 +192,13 @@ TEST(ReadConfig, FifoInPlaceOfTheFileIsTrapped) {
     ConfigRun r("");
     std::filesystem::remove("TARMAD2.CFG");
     ASSERT_EQ(::mkfifo("TARMAD2.CFG", 0600), 0);
-    EXPECT_EQ(r.run(), 1);
+    EXPECT_EQ(r.run(), exitTrapped);
     EXPECT_TRUE(contains(r.h.readFile("TARMAD2.ERR"), "Error# 75 in line 1200 "));
 }
 
 TEST(ReadConfig, LockedSpeedBeyondASingleIsAnOverflow) {
     ConfigRun r(configNaming("x", {{7, "LOCKED 9E99"}}));
-    EXPECT_EQ(r.run(), 1);
+    EXPECT_EQ(r.run(), exitTrapped);
     EXPECT_TRUE(contains(r.h.readFile("TARMAD2.ERR"), "Error# 6 in line 1200 "));
 }
 

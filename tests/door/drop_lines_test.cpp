@@ -103,7 +103,7 @@ TEST(ReadDropLines, VanishedFileIsTrappedWithTheCallerfileHint) {
     h.g().door.fileName = "CHAIN.TXT";
     EXPECT_EQ(h.run([](Game& g) { readDropLines(g); }), 1);
     EXPECT_TRUE(contains(h.screenText(), "CHAIN.TXT not found (Callerfile)")) << h.screenText();
-    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 53 in line 6910 \r\n"));
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "Error# 53 in line 6910  (Callerfile)"));
 }
 
 TEST(ReadDropLines, KeepsTheLinesOfAFileMatchedWithoutCase) {

@@ -12,6 +12,7 @@
 #include "door/start_up.h"
 #include "support/drop_fixtures.h"
 #include "support/harness.h"
+#include "terminal/leave_game.h"
 
 namespace tarm::test {
 namespace {
@@ -150,6 +151,8 @@ TEST_P(TimeCheckAfterReader, TurnsAwayWithSevenMinutesLeft) {
         // Turned away before the port set-up: the caller is sent nothing.
         EXPECT_EQ(s.h.platform.channelOpen, !away);
         EXPECT_EQ(s.h.callerText().empty(), away);
+        // No carrier check reports a line that was never opened.
+        EXPECT_FALSE(contains(s.h.screenText(), "Lost Carrier")) << s.h.screenText();
     }
 }
 
@@ -167,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DropStart, Wildcat3WithoutPortIdRefusesWithBellAndPause) {
     DropStart s("/WC3", "USERINFO.DAT", fixtureBytes("USERINFO.DAT"));
     s.h.platform.env = {"PATH=/usr/bin"};
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(s.h.screenText(), "ERROR! No WCPORTID environment variable set!"));
     EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "  ERROR! No WCPORTID environment variable set!\r\n"));
     EXPECT_EQ(s.h.g().screen().bells(), 1u);
@@ -178,7 +181,7 @@ TEST(DropStart, Wildcat3WithoutPortIdRefusesWithBellAndPause) {
 TEST(DropStart, NaDropPathIsNotReadAsADropFile) {
     DropStart s("/WWIV NODE 2", "CHAIN.TXT", fixtureBytes("CHAIN.TXT"));
     s.h.writeFile("TARMAD2.CFG", configNaming("N/A"));
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(s.h.screenText(), "Line 4 of TARMAD2.CFG must name the drop file"));
     EXPECT_TRUE(contains(s.h.readFile("TARMAD2.ERR"), "Line 4 of TARMAD2.CFG must name the drop file"));
     EXPECT_FALSE(s.played());
@@ -186,9 +189,9 @@ TEST(DropStart, NaDropPathIsNotReadAsADropFile) {
 
 TEST(DropStart, NumberBeyondSixteenBitsIsTrappedWithTheReadersHint) {
     DropStart s("/GAP", "DOOR.SYS", fixtureWith("DOOR.SYS", {{19, "40000"}}));
-    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.run(), exitTrapped);
     EXPECT_TRUE(contains(s.h.screenText(), "Error# 6 in line 6901  (GAP cfg)")) << s.h.screenText();
-    EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "Error# 6 in line 6901 \r\n"));
+    EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "Error# 6 in line 6901  (GAP cfg)"));
 }
 
 // Bad files in place of every drop file: each ends with a message (and an error-log line
@@ -244,32 +247,38 @@ TEST_P(BadDropFile, EndsInOrder) {
     const bool played = s.played(), away = !played && s.h.g().door.minutesLeft < 8 && log.empty();
     switch (c.outcome) {
     case Outcome::turnedAway:
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, exitGameOver);
         EXPECT_TRUE(away) << screen;
         break;
     case Outcome::refused:
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, exitSetUpRefused);
         EXPECT_FALSE(away || played) << screen;
         EXPECT_FALSE(log.empty());
         EXPECT_TRUE(contains(screen, log.substr(19, log.size() - 21))) << screen;  // the message, without date and time
         break;
     case Outcome::trapped:
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(status, exitTrapped);
         EXPECT_TRUE(contains(log, "Error#")) << log;
         EXPECT_TRUE(contains(screen, "Error#") || contains(screen, " not found")) << screen;
         break;
     case Outcome::refusedOrTrapped:
         EXPECT_FALSE(played);
-        EXPECT_TRUE(status == 1 ? contains(log, "Error#") : !log.empty()) << status << " " << log;
+        EXPECT_TRUE(status == exitTrapped ? contains(log, "Error#") : status == exitSetUpRefused && !log.empty())
+            << status << " " << log;
         break;
     case Outcome::plays:
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, exitGameOver);
         EXPECT_TRUE(played) << screen;
         EXPECT_EQ(log, "");
         break;
     case Outcome::any:
-        EXPECT_TRUE(status == 0 || status == 1) << status;
-        if (status == 1) EXPECT_TRUE(contains(log, "Error#"));
+        EXPECT_TRUE(status == exitGameOver || status == exitTrapped || status == exitSetUpRefused) << status;
+        if (status == exitTrapped) {
+            EXPECT_TRUE(contains(log, "Error#"));
+        }
+        if (status == exitSetUpRefused) {
+            EXPECT_FALSE(log.empty());
+        }
         break;
     }
 }

@@ -125,16 +125,18 @@ void PrintTo(const RemoteCase& c, std::ostream* os) { *os << c.commandLine; }
 
 class RemoteCaller : public DropFileGame, public testing::WithParamInterface<RemoteCase> {};
 
-// Until the caller's line can be opened, the port set-up's error is the end.
+// Until the caller's line can be opened, the port set-up's error is the end: a trapped
+// failure whose log line names the port. The line is the door's standard input/output,
+// so the local screen is not drawn there.
 TEST_P(RemoteCaller, EndsAtThePortSetUpWithItsError) {
     const RemoteCase& c = GetParam();
     setenv("WCPORTID", "3", 1);
     PtySession& s = start(c.commandLine, c.fixture, fixture(c.fixture));
     unsetenv("WCPORTID");
-    const std::string hint = std::string("Error# 68 in line 6655  (") + c.portHint + ") port cfg";
-    EXPECT_TRUE(s.waitForText(hint)) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 1);
-    EXPECT_NE(read("TARMADE.ERR").find("Error# 68 in line 6655 \r\n"), std::string::npos);
+    const std::string log = read("TARMADE.ERR");
+    EXPECT_NE(log.find(std::string("Error# 68 in line 6655  (") + c.portHint + ") port cfg"), std::string::npos) << log;
+    EXPECT_FALSE(s.screen().contains("Harold") || s.screen().contains("Road Hog")) << s.screen().text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Some, RemoteCaller,
@@ -144,16 +146,23 @@ INSTANTIATE_TEST_SUITE_P(Some, RemoteCaller,
                                          RemoteCase{"/DOOR32", "DOOR32.SYS", "COM1:38400"}),
                          [](const auto& p) { return std::string(p.param.commandLine).substr(1); });
 
-// A remote caller turned away before the port set-up: the local screen shows why and the
-// leaving sequence, and no carrier check reports a line that was never opened.
 TEST_F(DropFileGame, TooFewMinutesTurnsTheCallerAway) {
-    PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{19, "8"}}));
+    PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{1, "COM0:"}, {19, "8"}}));
     EXPECT_TRUE(s.waitForText("Sorry... not enough time to Play!")) << s.screen().text();
     ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
     s.send(" ");
     EXPECT_TRUE(s.waitForText("Please wait, returning to Starport Alpha")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
+}
+
+// A remote caller turned away before the port set-up: the game ends in order, and no
+// carrier check reports a line that was never opened.
+TEST_F(DropFileGame, TooFewMinutesTurnsARemoteCallerAwayBeforeThePort) {
+    PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{19, "8"}}));
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(s.screen().contains("Please wait, returning to Starport Alpha")) << s.screen().text();
     EXPECT_FALSE(s.screen().contains("Lost Carrier"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR"));
 }
 
 TEST_F(DropFileGame, NaDropPathSaysWhichLineIsWrong) {
@@ -161,7 +170,7 @@ TEST_F(DropFileGame, NaDropPathSaysWhichLineIsWrong) {
     game = std::make_unique<PtySession>(TARMADE_BINARY, std::vector<std::string>{"/WWIV", "NODE", "2"}, dir.path());
     const std::string message = "Line 4 of TARMAD2.CFG must name the drop file the BBS writes; it says N/A.";
     EXPECT_TRUE(game->waitForText(message)) << game->screen().text();
-    EXPECT_EQ(game->waitExit(), 0);
+    EXPECT_EQ(game->waitExit(), 2);
     EXPECT_NE(read("TARMAD2.ERR").find(message), std::string::npos);
 }
 
@@ -169,7 +178,7 @@ TEST_F(DropFileGame, MissingDropFileIsABadPath) {
     write("TARMADE.CFG", "Starport Alpha\r\nSam\r\nSysop\r\n/nowhere/CHAIN.TXT\r\n");
     game = std::make_unique<PtySession>(TARMADE_BINARY, std::vector<std::string>{"/WWIV"}, dir.path());
     EXPECT_TRUE(game->waitForText("/nowhere/CHAIN.TXT = bad path/filename!")) << game->screen().text();
-    EXPECT_EQ(game->waitExit(), 0);
+    EXPECT_EQ(game->waitExit(), 2);
 }
 
 }  // namespace
