@@ -209,23 +209,11 @@ ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes) {
 }
 
 std::string readFileBounded(std::string_view name, std::size_t maxBytes) {
-    std::string path = resolveFileName(name);
-    Fd fd(openOrThrow(path, O_RDONLY | O_NONBLOCK));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throwErrno(errno, "stat " + path);
-    if (!S_ISREG(st.st_mode)) throw GameError{err::pathAccess, path + " is not a regular file"};
     std::string data;
-    while (data.size() < maxBytes) {
-        char buf[8192];
-        std::size_t want = std::min(sizeof buf, maxBytes - data.size());
-        ssize_t n = ::read(fd.get(), buf, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(errno, "read " + path);
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
+    readSlices(name, [&](std::string_view slice) {
+        data.append(slice.substr(0, maxBytes - data.size()));
+        return data.size() < maxBytes;
+    });
     return data;
 }
 
