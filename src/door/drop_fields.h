@@ -21,8 +21,8 @@ struct DropFields {
     int16_t minutesLeft = 45;
     int16_t colourMode = 0;
     std::optional<std::string> bbsName;  // only the RBBS-PC reader names the system
-    int16_t door32CommType = -1;         // DOOR32.SYS only (door_state.h)
-    int door32Handle = -1;
+    int16_t door32CommType = 0;          // DOOR32.SYS only (door_state.h)
+    int32_t door32Handle = -1;
     // Set when the file describes a caller the game cannot play.
     std::optional<Refusal> refusal;
 

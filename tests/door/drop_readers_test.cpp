@@ -71,8 +71,8 @@ struct Expect {
     int16_t colour;
     std::string refusal = {};  // part of the refusal's message; empty: none
     std::optional<std::string> bbsName = {};
-    int16_t commType = -1;
-    int handle = -1;
+    int16_t commType = 0;
+    int32_t handle = -1;
 };
 
 struct ReaderCase {

@@ -118,32 +118,32 @@ INSTANTIATE_TEST_SUITE_P(
 struct RemoteCase {
     const char* commandLine;
     const char* fixture;
-    const char* portHint;
 };
 // Shown in test names and failures instead of raw bytes.
 void PrintTo(const RemoteCase& c, std::ostream* os) { *os << c.commandLine; }
 
 class RemoteCaller : public DropFileGame, public testing::WithParamInterface<RemoteCase> {};
 
-// Until the caller's line can be opened, the port set-up's error is the end: a trapped
-// failure whose log line names the port. The line is the door's standard input/output,
-// so the local screen is not drawn there.
-TEST_P(RemoteCaller, EndsAtThePortSetUpWithItsError) {
+// A remote caller on a port left unmapped is on the door's standard input/output, here
+// the terminal: the caller gets the title screen and plays (DOOR32.SYS's handle 7 is not
+// open in the door, so it means standard input/output too).
+TEST_P(RemoteCaller, PlaysOnStandardInputAndOutput) {
     const RemoteCase& c = GetParam();
     setenv("WCPORTID", "3", 1);
     PtySession& s = start(c.commandLine, c.fixture, fixture(c.fixture));
     unsetenv("WCPORTID");
-    EXPECT_EQ(s.waitExit(), 1);
-    const std::string log = read("TARMADE.ERR");
-    EXPECT_NE(log.find(std::string("Error# 68 in line 6655  (") + c.portHint + ") port cfg"), std::string::npos) << log;
-    EXPECT_FALSE(s.screen().contains("Harold") || s.screen().contains("Road Hog")) << s.screen().text();
+    ASSERT_TRUE(s.waitForText(titlePrompt)) << s.screen().text();
+    s.send("q");
+    ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
+    s.send(" ");
+    EXPECT_TRUE(s.waitForText("Please wait, returning to")) << s.screen().text();
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Some, RemoteCaller,
-                         testing::Values(RemoteCase{"/PCB", "PCBOARD.SYS", "COM2:38400"},
-                                         RemoteCase{"/WC", "CALLINFO.BBS", "COM2:9600"},
-                                         RemoteCase{"/WC3", "USERINFO.DAT", "COM3:2400"},
-                                         RemoteCase{"/DOOR32", "DOOR32.SYS", "COM1:38400"}),
+                         testing::Values(RemoteCase{"/PCB", "PCBOARD.SYS"}, RemoteCase{"/WC", "CALLINFO.BBS"},
+                                         RemoteCase{"/WC3", "USERINFO.DAT"}, RemoteCase{"/DOOR32", "DOOR32.SYS"}),
                          [](const auto& p) { return std::string(p.param.commandLine).substr(1); });
 
 TEST_F(DropFileGame, TooFewMinutesTurnsTheCallerAway) {

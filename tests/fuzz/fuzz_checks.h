@@ -44,7 +44,7 @@ inline void checkFields(const DropFields& f) {
     require(f.remoteMode >= 0 && f.remoteMode <= 4);
     if (f.remoteMode != 0) require(f.comPortName == "COM" + std::to_string(f.remoteMode) + ":");
     for (char c : f.playerName) require(static_cast<unsigned char>(c) >= 32 && c != 127);
-    require(f.door32CommType >= -1 && f.door32CommType <= 2);
+    require(f.door32CommType >= 0 && f.door32CommType <= 2);
 }
 
 template <class Body>
