@@ -90,8 +90,10 @@ void openCallerLine(Game& g) {
         g.platform.chooseLocalScreen(LocalScreen::terminal);
         return;
     }
-    // The caller's own speed is tested, before any locked speed replaces it.
-    if (baudRate < 300 || baudRate > 115200) {
+    // The caller's own speed is tested, before any locked speed replaces it. A telnet
+    // socket has no speed: BBSes write what they like there, 0 among it.
+    const bool socketCaller = d.door32CommType == 2 && d.door32Handle >= 0;
+    if (!socketCaller && (baudRate < 300 || baudRate > 115200)) {
         localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
         refuseSetUp(g);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "door/serial_port.h"
+#include "terminal/leave_game.h"
 #include "support/harness.h"
 
 namespace tarm::test {
@@ -141,6 +142,24 @@ TEST(PortSetUp, AnInheritedHandleOnStandardIoLeavesTheScreenHeadless) {
         EXPECT_EQ(s.run(), -2);
         EXPECT_EQ(s.h.platform.localScreen, LocalScreen::headless) << fd;
     }
+}
+
+TEST(PortSetUp, ATelnetSocketHasNoSpeedToRefuse) {
+    // BBSes that hand over a socket often write 0 as its speed.
+    PortSetUp s;
+    s.h.g().door.door32CommType = 2;
+    s.h.g().door.door32Handle = 5;
+    s.h.g().door.baudText = "0";
+    EXPECT_EQ(s.run(), -2);
+    EXPECT_TRUE(s.h.platform.channelOpen);
+    EXPECT_FALSE(contains(s.h.screenText(), "INVALID BAUD RATE"));
+
+    PortSetUp serial;
+    serial.h.g().door.door32CommType = 1;
+    serial.h.g().door.door32Handle = 5;
+    serial.h.g().door.baudText = "0";
+    EXPECT_EQ(serial.run(), exitSetUpRefused);
+    EXPECT_TRUE(contains(serial.h.screenText(), "0 = INVALID BAUD RATE"));
 }
 
 TEST(PortSetUp, LocalPlayOpensNoLineAndKeepsTheTerminal) {
