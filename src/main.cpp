@@ -43,8 +43,8 @@ const char usage[] =
     "  The game needs TARMADE.CFG (TARMADn.CFG for node n) in the current folder.\n"
     "\n"
     "Watching a node (run in the door's folder, as the door's user or root):\n"
-    "  The sysop's keys act as at the node: F1 status/help line, F9 chat, ESC (or Ctrl-C)\n"
-    "  ends the game. Ctrl-] leaves and the game goes on.\n";
+    "  The sysop's keys act as at the node: F1 status/help line, F9 chat, ESC ends the\n"
+    "  game. Ctrl-] or Ctrl-C leaves and the game goes on.\n";
 
 int usageError(const std::string& what) {
     std::fprintf(stderr, "tarmade: %s\nTry 'tarmade --help'.\n", what.c_str());

@@ -141,11 +141,18 @@ TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
     ASSERT_TRUE(again->waitForText("How many pounds will you carry?")) << again->screen().text();
     EXPECT_NE(again->screen().rowText(25).find("Road Hog"), std::string::npos);
 
-    // ESC from the watcher ends the game as at the node's own keyboard.
-    again->send("\x1b");
-    EXPECT_EQ(caller->waitExit(20), 0) << caller->screen().text();
+    // Ctrl-C stops the watching, not the caller's game.
+    again->send("\x03");
     EXPECT_EQ(again->waitExit(10), 0);
-    EXPECT_NE(again->transcript().find("has ended"), std::string::npos) << again->transcript();
+    EXPECT_NE(again->transcript().find("the game goes on"), std::string::npos);
+    auto last = attach();
+    ASSERT_TRUE(last->waitForText("How many pounds will you carry?")) << last->screen().text();
+
+    // ESC from the watcher ends the game as at the node's own keyboard.
+    last->send("\x1b");
+    EXPECT_EQ(caller->waitExit(20), 0) << caller->screen().text();
+    EXPECT_EQ(last->waitExit(10), 0);
+    EXPECT_NE(last->transcript().find("has ended"), std::string::npos) << last->transcript();
     EXPECT_FALSE(std::filesystem::exists(socketPath()));
 }
 

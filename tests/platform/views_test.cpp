@@ -144,6 +144,9 @@ TEST(Views, ASysopViewAttachesWatchesTypesAndLeaves) {
     // Keys typed at the view reach the game as the local keyboard's.
     ASSERT_EQ(::write(pair[1], "\x1bOP", 3), 3);
     EXPECT_EQ(keyWithin(p), std::string("\0\x3b", 2));
+    // A watcher's Ctrl-C is not the node keyboard's stop key.
+    ASSERT_EQ(::write(pair[1], "\x03", 1), 1);
+    EXPECT_EQ(keyWithin(p), "\x03");
 
     // Changes are drawn as they happen, only what changed.
     p.console().screen().print(" GO");

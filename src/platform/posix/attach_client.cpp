@@ -127,7 +127,9 @@ Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& te
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return Ending::detached;
             if (n > 0) {
                 std::string_view keys(buf, static_cast<std::size_t>(n));
-                std::size_t leave = keys.find(detachKey);
+                // Ctrl-C leaves too: a watcher who stops the watching program the usual
+                // way must not end the caller's game.
+                std::size_t leave = keys.find_first_of(std::string_view(leaveKeys, 2));
                 if (!writeAll(sock, encodeKeys(keys.substr(0, leave)))) return Ending::nodeEnded;
                 if (leave != std::string_view::npos) return Ending::detached;
             }

@@ -9,6 +9,8 @@ namespace tarm::posix {
 
 // Ctrl-]: leaves the node's screen; never sent to the game.
 inline constexpr char detachKey = '\x1d';
+// The keys that leave the node's screen: Ctrl-] and Ctrl-C.
+inline constexpr char leaveKeys[] = "\x1d\x03";
 
 // Shows the node's local screen on this terminal (raw mode, the alternate screen) and
 // sends the sysop's keys to it, until the detach key, the node ending, or a signal. The

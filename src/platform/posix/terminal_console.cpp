@@ -15,8 +15,8 @@ namespace {
 TerminalConsole* activeConsole = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 
-// Ctrl-C at the sysop's keyboard means what it means everywhere on Linux: stop. The
-// game's own stop key is ESC.
+// Ctrl-C at the node's own keyboard means what it means everywhere on Linux: stop. The
+// game's own stop key is ESC. (A watching sysop's Ctrl-C leaves the watch instead.)
 void asSysopKey(std::string& key) {
     if (key.size() == 1 && key[0] == '\x03') key[0] = '\x1b';
 }
@@ -122,7 +122,7 @@ std::string TerminalConsole::readKey() {
         std::string key = v->takeKey();
         if (!key.empty()) {
             lastKeyFrom_ = v.get();
-            asSysopKey(key);
+            if (v.get() == primary()) asSysopKey(key);
             return key;
         }
     }
