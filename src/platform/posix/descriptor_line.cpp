@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
+
+#include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
 namespace {
@@ -24,11 +25,6 @@ constexpr std::size_t readChunk = 4096;
 // Keys held unread beyond this are a flood, not typing; reading stops until the game
 // catches up.
 constexpr std::size_t mostKeysHeld = 65536;
-
-double monotonicSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool isSocket(int fd) {
     struct stat st {};
