@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "process_usage.h"
 #include "e2e/caller_ends.h"
 
 using namespace tarm::test;
@@ -22,29 +23,6 @@ using namespace tarm::test;
 namespace {
 
 const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
-
-struct Usage {
-    double cpuSeconds = 0;
-    long switches = 0;
-};
-
-Usage usageOf(pid_t pid) {
-    Usage u;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stol(field);
-    u.cpuSeconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-            u.switches += std::stol(line.substr(line.find(':') + 1));
-    return u;
-}
 
 long segmentsOut(int fd) {
     struct tcp_info info {};
@@ -193,17 +171,17 @@ int main() {
             return std::printf("no title menu: %s\n", g.caller->received().c_str()), 1;
         pid_t pid = pidOf("tarmade");
         const double span = 20;
-        Usage before = usageOf(pid);
+        tarm::bench::ProcessUsage before = tarm::bench::usageOf(pid);
         double t0 = monotonicNow();
         while (monotonicNow() - t0 < span) g.caller->pump(500);
-        Usage after = usageOf(pid);
+        tarm::bench::ProcessUsage after = tarm::bench::usageOf(pid);
         double elapsed = monotonicNow() - t0;
         std::printf("(c) at the title menu with a socket caller for %.1f s: CPU %.4f %% of one core, %.2f"
                     " wake-ups/s (goal 0 %% and at most one a minute)\n",
                     elapsed, 100 * (after.cpuSeconds - before.cpuSeconds) / elapsed,
                     static_cast<double>(after.switches - before.switches) / elapsed);
 
-        Usage atHangUp = usageOf(pid);
+        tarm::bench::ProcessUsage atHangUp = tarm::bench::usageOf(pid);
         double hungUp = monotonicNow();
         g.caller->close();
         int status = g.game->waitExit(30);

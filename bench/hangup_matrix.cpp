@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "process_usage.h"
 #include "e2e/pty_session.h"
 
 using tarm::test::Controlling;
@@ -185,20 +186,6 @@ std::vector<Hangup> hangups() {
     };
 }
 
-double cpuSecondsOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    if (all.empty()) return -1;
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // Blocked in write() just now (system call 1 on x86-64)?
 bool inWrite(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
@@ -230,7 +217,7 @@ Cell measure(const Wait& w, const Hangup& h) {
             c.stalled = inWrite(s.pid());
         }
         s.pump(0);
-        const double cpuBefore = cpuSecondsOf(s.pid());
+        const double cpuBefore = tarm::bench::usageOf(s.pid()).cpuSeconds;
         const double start = monotonicNow();
         h.act(s);
         double cpuAfter = -1;
@@ -240,11 +227,11 @@ Cell measure(const Wait& w, const Hangup& h) {
                 if (cpuAfter < 0) cpuAfter = s.cpuSecondsAtExit();
                 break;
             }
-            if (cpuAfter < 0 && monotonicNow() - start >= watchSeconds) cpuAfter = cpuSecondsOf(s.pid());
+            if (cpuAfter < 0 && monotonicNow() - start >= watchSeconds) cpuAfter = tarm::bench::usageOf(s.pid()).cpuSeconds;
             if (h.frozenReader) ::usleep(10000);
             else s.pump(10);
         }
-        c.cpuSeconds = cpuAfter < 0 ? cpuSecondsOf(s.pid()) - cpuBefore : cpuAfter - cpuBefore;
+        c.cpuSeconds = cpuAfter < 0 ? tarm::bench::usageOf(s.pid()).cpuSeconds - cpuBefore : cpuAfter - cpuBefore;
     }
     if (heldLock >= 0) ::close(heldLock);
     heldLock = -1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "process_usage.h"
 #include "e2e/pty_session.h"
 
 using tarm::test::monotonicNow;
@@ -19,36 +20,6 @@ using tarm::test::ScratchDir;
 namespace {
 
 const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
-
-struct Usage {
-    double cpuSeconds = 0;   // utime + stime, in clock ticks
-    double runSeconds = 0;   // the scheduler's own count, in nanoseconds
-    long switches = 0;
-};
-
-Usage usageOf(pid_t pid) {
-    Usage u;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields after the command name in parentheses; utime and stime are fields 14 and 15.
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    u.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-    double ns = 0;
-    if (sched >> ns) u.runSeconds = ns / 1e9;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-            u.switches += std::stol(line.substr(line.find(':') + 1));
-    return u;
-}
 
 // Seconds from sending the key to the first byte drawn in answer; negative if none came.
 double echoDelay(PtySession& s, const std::string& key) {
@@ -78,10 +49,10 @@ int main() {
 
     // (a) Nothing happens for a while: the program should sleep in poll().
     const double span = 12;
-    Usage before = usageOf(s.pid());
+    tarm::bench::ProcessUsage before = tarm::bench::usageOf(s.pid());
     double t0 = monotonicNow();
     while (monotonicNow() - t0 < span) s.pump(500);
-    Usage after = usageOf(s.pid());
+    tarm::bench::ProcessUsage after = tarm::bench::usageOf(s.pid());
     double elapsed = monotonicNow() - t0;
     std::printf("waiting at the title menu for %.1f s: CPU %.4f %% of one core (%.5f %% by the scheduler's"
                 " count), %.2f wake-ups/s (goal at most 0.1 %% and 5/s)\n",
