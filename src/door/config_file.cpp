@@ -26,11 +26,11 @@ void readPortMode(ConfigSettings& c, const std::string& line7) {
 
 }  // namespace
 
-ConfigSettings parseConfig(const std::vector<std::string>& lines) {
+ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::optional<std::string>& dropPath) {
     ConfigSettings c;
     c.bbsName = lineAt(lines, 1);
     c.sysopName = lineAt(lines, 2) + " " + lineAt(lines, 3);
-    c.dropPath = lineAt(lines, 4);
+    c.dropPath = dropPath.value_or(lineAt(lines, 4));
     c.extraMonoPath = lineAt(lines, 5);
     c.extraColourPath = lineAt(lines, 6);
     if (isNA(c.dropPath)) {
@@ -79,12 +79,13 @@ void checkDropFile(Game& g) {
 
 void readConfig(Game& g) {
     ErrorPlace here{g, place::configuration};
-    const ConfigSettings settings = parseConfig(readTextFileLines(g.door.fileName));
+    const ConfigSettings settings = parseConfig(readTextFileLines(g.door.fileName), g.door.dropFileOption);
     applyConfig(g, settings);
-    // With N/A no reader can find its caller (nor may it read this file as one): say which line is wrong.
-    if (settings.dropPathIsNA)
-        refuseSetUp(g, Refusal{"Line 4 of " + g.door.configName +
-                               " must name the drop file the BBS writes; it says " + settings.dropPath + "."});
+    // With N/A no reader can find its caller (nor may it read this file as one): say what is wrong.
+    if (settings.dropPathIsNA) {
+        const std::string where = g.door.dropFileOption ? "--drop-file" : "Line 4 of " + g.door.configName;
+        refuseSetUp(g, Refusal{where + " must name the drop file the BBS writes; it says " + settings.dropPath + "."});
+    }
     checkDropFile(g);
 }
 

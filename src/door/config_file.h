@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,17 @@ struct ConfigSettings {
 };
 
 // The settings from the file's lines (configLine 1 to 16; configLineCount is
-// lines.size()). Pure: an overflow error only for a LOCKED speed beyond a single.
-ConfigSettings parseConfig(const std::vector<std::string>& lines);
+// lines.size()). A drop path from the command line stands in for line 4. Pure: an
+// overflow error only for a LOCKED speed beyond a single.
+ConfigSettings parseConfig(const std::vector<std::string>& lines,
+                           const std::optional<std::string>& dropPath = std::nullopt);
 
 // The settings into the game (door settings, ansiLocal and localErase, the bell).
 void applyConfig(Game& g, const ConfigSettings& settings);
 
 // readConfig: the configuration step every drop-file reader runs first. Reads
 // door.fileName (the configuration file); on return the settings are set and
-// door.fileName names the drop file, which exists. A drop path of N/A, or one that
+// door.fileName names the drop file (door.dropFileOption when given), which exists. A drop path of N/A, or one that
 // names no readable file, ends the program with a message (refuseSetUp).
 void readConfig(Game& g);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct DoorState {
     int16_t logFlag = 0;
     std::string logDevice;
     std::string dropPath;
+    // `--drop-file PATH`: the drop file's path, in place of line 4 of the configuration.
+    std::optional<std::string> dropFileOption;
     std::string portConfigText;
     int16_t extraMonoBulletin = 0;
     std::string extraMonoPath;

@@ -3,11 +3,14 @@
 #include <ostream>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "common/tables.h"
 #include "door/config_file.h"
 #include "door/drop_lines.h"
+#include "support/case_name.h"
 #include "support/drop_fixtures.h"
 #include "support/harness.h"
 #include "terminal/leave_game.h"
@@ -200,6 +203,68 @@ TEST(ReadConfig, LockedSpeedBeyondASingleIsAnOverflow) {
     ConfigRun r(configNaming("x", {{7, "LOCKED 9E99"}}));
     EXPECT_EQ(r.run(), exitTrapped);
     EXPECT_TRUE(contains(r.h.readFile("TARMAD2.ERR"), "Error# 6 in line 1200 "));
+}
+
+
+// `--drop-file` stands in for line 4, whatever line 4 says; without it line 4 holds.
+struct OptionCase {
+    const char* what;
+    const char* line4;
+    std::optional<std::string> option;
+    const char* fileOnDisk;  // the drop file the BBS wrote
+    int status;              // -2: the step returned
+    const char* fileName;    // the drop file the readers open
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.what; }
+
+class DropFileOverride : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(DropFileOverride, NamesTheDropFileInPlaceOfLineFour) {
+    const OptionCase& c = GetParam();
+    ConfigRun r(configNaming(c.line4, {{8, "LPT1"}}));
+    std::filesystem::create_directory("node2");
+    r.h.writeFile(c.fileOnDisk, "first line\r\nsecond\r\n");
+    r.h.g().door.dropFileOption = c.option;
+    std::vector<std::string> lines;
+    EXPECT_EQ(r.h.run([&](Game& g) {
+        readConfig(g);
+        lines = readTextFileLines(g.door.fileName);
+    }), c.status) << r.h.screenText();
+    EXPECT_EQ(r.h.g().door.fileName, c.fileName);
+    // The rest of the file is read as ever.
+    EXPECT_EQ(r.h.g().door.logDevice, "LPT1");
+    // The file found, in whichever case it was written, is the one read.
+    if (c.status == -2) {
+        EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropFileOverride,
+    testing::Values(OptionCase{"line 4 alone", "node2/DOOR32.SYS", std::nullopt, "node2/DOOR32.SYS", -2, "node2/DOOR32.SYS"},
+                    OptionCase{"option over a wrong line 4", "C:\\NOWHERE\\DOOR.SYS", "node2/DOOR32.SYS",
+                               "node2/DOOR32.SYS", -2, "node2/DOOR32.SYS"},
+                    OptionCase{"option over N/A", "N/A", "node2/DOOR32.SYS", "node2/DOOR32.SYS", -2, "node2/DOOR32.SYS"},
+                    OptionCase{"option over an empty line 4", "", "node2/door32.sys", "node2/door32.sys", -2,
+                               "node2/door32.sys"},
+                    // The BBS writes the name in either case.
+                    OptionCase{"upper case asked, lower case written", "", "node2/DOOR32.SYS", "node2/door32.sys", -2,
+                               "node2/DOOR32.SYS"},
+                    OptionCase{"lower case asked, upper case written", "", "node2/door32.sys", "node2/DOOR32.SYS", -2,
+                               "node2/door32.sys"},
+                    OptionCase{"line 4 in the other case", "node2/door32.sys", std::nullopt, "node2/DOOR32.SYS", -2,
+                               "node2/door32.sys"},
+                    OptionCase{"option naming no file", "node2/DOOR32.SYS", "node2/DOOR.SYS", "node2/DOOR32.SYS",
+                               exitSetUpRefused, "node2/DOOR.SYS"}),
+    [](const auto& tested) { return testName(tested.param.what); });
+
+// An N/A option says which setting is wrong.
+TEST(ReadConfig, NaDropFileOptionNamesTheOption) {
+    ConfigRun r(configNaming("node2/DOOR32.SYS"));
+    r.h.g().door.dropFileOption = "n/a";
+    EXPECT_EQ(r.run(), exitSetUpRefused);
+    EXPECT_TRUE(contains(r.h.screenText(), "--drop-file must name the drop file the BBS writes; it says n/a."))
+        << r.h.screenText();
 }
 
 }  // namespace
