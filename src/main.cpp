@@ -18,8 +18,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "door/drop_file_option.h"
 #include "door/error_trap.h"
+#include "door/screen_socket_name.h"
 #include "door/start_up.h"
 #include "platform/posix/attach_client.h"
 #include "platform/posix/posix_platform.h"
@@ -32,7 +35,8 @@ namespace {
 
 const char usage[] =
     "Usage: tarmade SWITCHES        play one trip for one caller (started by the BBS)\n"
-    "       tarmade --attach [N]    watch node N's local screen (without N: the one node playing)\n"
+    "       tarmade --attach [N]    watch node N's local screen, N as --nodes shows it\n"
+    "                               (0: the game without a node number; no N: the one playing)\n"
     "       tarmade --nodes         list the nodes playing in this folder\n"
     "       tarmade --help | --version\n"
     "\n"
@@ -40,6 +44,7 @@ const char usage[] =
     "  /LOCAL             the sysop plays at this terminal; /LOCAL/C in colour\n"
     "  /GEN COMn d [AN]   a caller on port n (1 or 2) at speed code d (0, 2-9); AN: colour\n"
     "  NODE n             node n's files (TARMADn.CFG, TARMADn.ERR), for several nodes\n"
+    "  --drop-file PATH   the drop file to read, in place of line 4 of the configuration\n"
     "  The game needs TARMADE.CFG (TARMADn.CFG for node n) in the current folder.\n"
     "\n"
     "Watching a node (run in the door's folder, as the door's user or root):\n"
@@ -51,36 +56,44 @@ int usageError(const std::string& what) {
     return 2;
 }
 
-std::optional<int> nodeNumber(const char* text) {
-    std::size_t n = std::strlen(text);
-    if (n == 0 || n > 2 || std::strspn(text, "0123456789") != n) return std::nullopt;
-    return std::stoi(text);
+using Arguments = std::vector<std::string>;
+
+// The games playing in this folder, each headed by the label that names it.
+std::vector<tarm::posix::NodeStatus> playingGames() {
+    auto games = tarm::posix::liveNodes([](const std::string& name) { return tarm::nodeLabel(name).has_value(); });
+    for (auto& game : games) game.fields.insert(game.fields.begin(), {"Node", *tarm::nodeLabel(game.socketName)});
+    return games;
 }
 
-int attach(int argc, char** argv) {
-    if (argc > 3) return usageError("--attach takes one node number at most");
-    if (argc == 3) {
-        auto node = nodeNumber(argv[2]);
-        if (!node) return usageError(std::string("not a node number: ") + argv[2]);
-        return tarm::posix::attachToScreen(tarm::screenSocketName(*node));
+int attach(const Arguments& args) {
+    if (args.size() > 2) return usageError("--attach takes one node number at most");
+    const bool nodeless = args.size() == 2 && tarm::namesEveryNodelessGame(args[1]);
+    if (args.size() == 2 && !nodeless) {
+        auto socket = tarm::labelSocket(args[1]);
+        if (!socket) return usageError("not a node number: " + args[1] + " (tarmade --nodes shows them)");
+        return tarm::posix::attachToScreen(*socket);
     }
-    auto nodes = tarm::posix::liveNodes("TARMAD", ".SOK");
-    if (nodes.size() == 1) return tarm::posix::attachToScreen(nodes.front().socketName);
-    if (nodes.empty()) {
-        std::fprintf(stderr, "tarmade: no node is playing in this folder\n");
+    auto games = playingGames();
+    if (nodeless)
+        std::erase_if(games, [](const auto& game) { return !tarm::isNodelessLabel(game.fields.front().second); });
+    if (games.size() == 1) return tarm::posix::attachToScreen(games.front().socketName);
+    if (games.empty()) {
+        std::fprintf(stderr, "tarmade: %s\n",
+                     nodeless ? "no game without a node number is playing in this folder"
+                              : "no node is playing in this folder");
         return 1;
     }
-    std::fprintf(stderr, "tarmade: %zu nodes are playing; name one: tarmade --attach N\n%s", nodes.size(),
-                 tarm::posix::nodeTable(nodes).c_str());
+    std::fprintf(stderr, "tarmade: %zu %s are playing; name one: tarmade --attach N\n%s", games.size(),
+                 nodeless ? "games without a node number" : "nodes", tarm::posix::nodeTable(games).c_str());
     return 2;
 }
 
 // The sysop's Unix-style options, taken before anything reads the game's command
 // line; nothing when the arguments are the game's.
-std::optional<int> sysopOption(int argc, char** argv) {
-    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return std::nullopt;
-    std::string option = argv[1];
-    if (option != "--attach" && argc > 2) return usageError(option + " takes no arguments");
+std::optional<int> sysopOption(const Arguments& args) {
+    if (args.empty() || args[0].compare(0, 2, "--") != 0) return std::nullopt;
+    const std::string& option = args[0];
+    if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
         std::fputs(usage, stdout);
         return 0;
@@ -89,13 +102,13 @@ std::optional<int> sysopOption(int argc, char** argv) {
         std::printf("tarmade %s\n", TARMADE_VERSION);
         return 0;
     }
-    if (option == "--attach") return attach(argc, argv);
+    if (option == "--attach") return attach(args);
     if (option == "--nodes") {
-        auto nodes = tarm::posix::liveNodes("TARMAD", ".SOK");
-        if (nodes.empty())
+        auto games = playingGames();
+        if (games.empty())
             std::printf("No node is playing in this folder.\n");
         else
-            std::fputs(tarm::posix::nodeTable(nodes).c_str(), stdout);
+            std::fputs(tarm::posix::nodeTable(games).c_str(), stdout);
         return 0;
     }
     return usageError("unknown option " + option);
@@ -104,16 +117,17 @@ std::optional<int> sysopOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = sysopOption(argc, argv)) return *status;
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    // Read before the game's switch search, which never sees the drop file's path.
+    const tarm::GameArguments args = tarm::takeDropFileOption(Arguments(argv + 1, argv + argc));
+    if (!args.problem.empty()) return usageError(args.problem);
+    if (args.dropFile && !args.rest.empty() && args.rest[0].compare(0, 2, "--") == 0)
+        return usageError("--drop-file goes with a game's switches, not with " + args.rest[0]);
+    if (auto status = sysopOption(args.rest)) return *status;
     try {
         tarm::posix::PosixPlatform platform;
         try {
-            tarm::Game g(platform, commandLine);
+            tarm::Game g(platform, tarm::joinedCommandLine(args.rest));
+            g.door.dropFileOption = args.dropFile;
             return tarm::runProgram(g, [&] { tarm::startUp(g); });
         } catch (const std::exception& e) {
             platform.restoreTerminal();

@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
-#include "door/start_up.h"
+#include "door/screen_socket_name.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -88,6 +88,7 @@ void openCallerLine(Game& g) {
     int32_t baudRate = roundToInt32(readNumber(d.baudText));
     if (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL") {
         g.platform.chooseLocalScreen(LocalScreen::terminal);
+        offerScreen(g);
         return;
     }
     // The caller's own speed is tested, before any locked speed replaces it. A telnet
@@ -124,8 +125,9 @@ void openCallerLine(Game& g) {
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
     g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
-    // Nobody sits at a headless node: the sysop watches it from a shell instead.
-    if (onStandardIo) g.platform.offerLocalScreen(screenSocketName(d.fileBase));
+    // Whether or not anybody sits at the node's terminal (a BBS's socket mode gives the
+    // door one nobody watches, or none at all), the sysop can watch from a shell.
+    offerScreen(g);
 }
 
 }  // namespace tarm

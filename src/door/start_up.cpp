@@ -65,12 +65,6 @@ void nameNodeFiles(Game& g) {
 
 }  // namespace
 
-std::string screenSocketName(const std::string& fileBase) { return fileBase + ".SOK"; }
-
-std::string screenSocketName(int nodeNumber) {
-    return screenSocketName(nodeNumber == 0 ? std::string("TARMADE") : "TARMAD" + std::to_string(nodeNumber));
-}
-
 void checkMinutes(Game& g) {
     g.door.minutesLeft = static_cast<int16_t>(std::max(g.door.minutesLeft - 1, -32768));
     if (g.door.minutesLeft >= fewestMinutes) return;

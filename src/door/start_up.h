@@ -9,11 +9,6 @@ namespace tarm {
 // throws ProgramEnd.
 [[noreturn]] void startUp(Game& g);
 
-// The socket a node's local screen is watched through, for its file base or its node
-// number (0: the game without a node number).
-std::string screenSocketName(const std::string& fileBase);
-std::string screenSocketName(int nodeNumber);
-
 // Reserves one minute and turns away a caller left with fewer than 8.
 void checkMinutes(Game& g);
 

@@ -67,6 +67,8 @@ public:
     // Lets the sysop watch the local screen from elsewhere on this machine, through
     // `name` in the door's folder. A platform without such a thing ignores it.
     virtual void offerLocalScreen(const std::string& name) { (void)name; }
+    // This program's number among the machine's running programs.
+    virtual int processId() { return 0; }
     // What the sysop's list of nodes shows about this game, as labelled fields in order.
     virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
 

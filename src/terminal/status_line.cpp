@@ -101,8 +101,8 @@ void tellWhereNow(Game& g, std::string where) {
 void publishNodeStatus(Game& g) {
     const DoorState& d = g.door;
     std::string speed = g.term.remoteMode ? (d.lockedBaud != 0 ? numberTextBare(d.lockedBaud) : d.baudText) : "LOCAL";
-    g.platform.publishNodeStatus({{"Node", d.multiNode ? d.nodeText : "-"},
-                                  {"Player", d.playerName},
+    // The node's number comes from its socket's name, as the sysop's tools take it.
+    g.platform.publishNodeStatus({{"Player", d.playerName},
                                   {"Speed", speed},
                                   {"Min left", numberTextBare(g.term.minutesRemaining)},
                                   {"Where", g.term.whereNow}});

@@ -218,11 +218,16 @@ void chooseRoute(Game& g) {
 
 void prepareTrip(Game& g) {
     ErrorPlace here{g, place::preparation};
+    tellWhereNow(g, "choosing the cargo");
     welcome(g);
     chooseCargo(g);
+    tellWhereNow(g, "choosing the weight");
     chooseWeight(g);
+    tellWhereNow(g, "loading the truck");
     loadTruck(g);
+    tellWhereNow(g, "fuel and tires");
     fuelAndTires(g);
+    tellWhereNow(g, "choosing the route");
     chooseRoute(g);
     drawDashboard(g);
 }

@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/status_line.h"
 
 namespace tarm {
 
@@ -177,8 +178,12 @@ LoungeNext loungeEntry(Game& g) {
 
 void visitLounge(Game& g) {
     ErrorPlace here{g, place::lounge};
+    // The lounge is left for the place it was entered from, the truck stop's menu.
+    std::string before = g.term.whereNow;
+    tellWhereNow(g, "mechanics lounge");
     while (loungeEntry(g) == LoungeNext::lounge) {
     }
+    tellWhereNow(g, std::move(before));
 }
 
 void winBet(Game& g) {

@@ -88,6 +88,9 @@ TEST_P(EverySwitch, FromTheDropFileToTheTitleMenu) {
         EXPECT_TRUE(s.h.callerText().empty());
     }
     EXPECT_FALSE(s.h.exists("TARMADE.ERR"));
+    // Local or remote, every game can be watched; without a node number, on a socket of
+    // its own.
+    EXPECT_EQ(s.h.platform.offeredScreens, std::vector<std::string>{"TARMADE-4711.SOK"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,6 +51,8 @@ TEST(StartUp, LocalPlayWithEmptyNameAndEmptyConfiguration) {
     EXPECT_EQ(g.term.colourMode, 0);
     EXPECT_FALSE(s.h.platform.channelOpen);
     EXPECT_TRUE(s.h.callerText().empty());
+    // The sysop at the terminal can be watched from elsewhere too.
+    EXPECT_EQ(s.h.platform.offeredScreens, std::vector<std::string>{"TARMADE-4711.SOK"});
 }
 
 TEST(StartUp, LocalNameIsEditedAndRecased) {
@@ -218,6 +220,18 @@ TEST_P(GenericPort, PortSpeedAndColourComeFromFixedPositions) {
     EXPECT_EQ(g.door.minutesLeft, 44);
     EXPECT_TRUE(contains(s.h.callerText(), "\r\nEnter name for game: JOHN SMITH"));
     EXPECT_TRUE(s.h.platform.fakeChannel().closed);
+    // Offered with the line, so the sysop can watch the name question too.
+    EXPECT_EQ(s.h.platform.offeredScreens, std::vector<std::string>{"TARMADE-4711.SOK"});
+}
+
+// A node's game is watched by its node's name.
+TEST(StartUp, NodeGameOffersItsScreenByItsNode) {
+    StartUp s("/GEN COM1 5 NODE 7");
+    s.h.writeFile("TARMAD7.CFG", "");
+    s.h.callerBytes("JOHN SMITH\r", 1);
+    s.h.callerBytes("Q", 1);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.h.platform.offeredScreens, std::vector<std::string>{"TARMAD7.SOK"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GenericPort,

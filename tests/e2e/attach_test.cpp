@@ -40,7 +40,10 @@ protected:
         std::ofstream(dir.path() / "TARMADE.CFG") << "";
     }
 
-    std::filesystem::path socketPath() const { return dir.path() / "TARMADE.SOK"; }
+    // A game without a node number offers its screen on a socket named after its process.
+    std::filesystem::path socketPath() const {
+        return dir.path() / ("TARMADE-" + std::to_string(caller ? caller->pid() : 0) + ".SOK");
+    }
 
     // The caller has given a name and sees the title menu; the node offers its screen.
     PtySession& callerAtTitle() {
@@ -222,6 +225,11 @@ TEST(SysopOptions, NoNodeToWatchAndOptionsThatDoNotMixWithTheGame) {
         {{"--attach"}, 1, "no node is playing"},
         {{"--attach", "3"}, 1, "no node is playing on TARMAD3.SOK"},
         {{"--attach", "x"}, 2, "not a node number"},
+        {{"--attach", "0"}, 1, "no game without a node number is playing"},
+        {{"--attach", "0-4711"}, 1, "no node is playing on TARMADE-4711.SOK"},
+        {{"--drop-file"}, 2, "--drop-file needs the drop file's path"},
+        {{"/GAP", "--drop-file", "a", "--drop-file", "b"}, 2, "--drop-file given twice"},
+        {{"--nodes", "--drop-file", "DOOR.SYS"}, 2, "goes with a game's switches"},
         {{"--nodes"}, 0, "No node is playing"},
         {{"--nodes", "/LOCAL"}, 2, "takes no arguments"},
         {{"--bogus"}, 2, "unknown option"},

@@ -59,16 +59,21 @@ private:
 class Spawned {
 public:
     // `stdio` becomes the program's standard input and output (-1: /dev/null).
-    Spawned(const std::vector<std::string>& args, const std::filesystem::path& dir, int stdio = -1) {
+    Spawned(const std::vector<std::string>& args, const std::filesystem::path& dir, int stdio = -1)
+        : Spawned(args, dir, stdio, stdio, -1) {}
+    // Standard input and output apart (-1: /dev/null), and `keep` left open under its
+    // own number, as a BBS leaves the caller's socket for its door.
+    Spawned(const std::vector<std::string>& args, const std::filesystem::path& dir, int in, int out, int keep) {
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(dir.c_str()) != 0) _exit(126);
             int null = ::open("/dev/null", O_RDWR);
-            ::dup2(stdio >= 0 ? stdio : null, 0);
-            ::dup2(stdio >= 0 ? stdio : null, 1);
+            ::dup2(in >= 0 ? in : null, 0);
+            ::dup2(out >= 0 ? out : null, 1);
             ::dup2(null, 2);
             // Nothing else of the test's: a line the test closes must close for real.
-            for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != keep) ::close(fd);
             ::setsid();
             std::vector<char*> argv;
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -103,6 +108,7 @@ public:
     }
 
     double cpuSeconds = 0;  // what the program used in all, once waitExit saw it end
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

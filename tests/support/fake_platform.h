@@ -112,6 +112,13 @@ public:
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
+    void offerLocalScreen(const std::string& name) override { offeredScreens.push_back(name); }
+    int processId() override { return fakeProcessId; }
+    void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
+        nodeStatus = fields;
+        for (const auto& [label, value] : fields)
+            if (label == "Where" && (placesShown.empty() || placesShown.back() != value)) placesShown.push_back(value);
+    }
 
     FakeClock& fakeClock() { return clock_; }
     FakeConsole& fakeConsole() { return console_; }
@@ -123,6 +130,10 @@ public:
     bool channelOpen = false;
     bool refuseOpen = false;
     LineRequest lastRequest;
+    std::vector<std::string> offeredScreens;  // every name the game offered its screen on
+    int fakeProcessId = 4711;
+    std::vector<std::pair<std::string, std::string>> nodeStatus;  // the last published
+    std::vector<std::string> placesShown;  // each change of "Where", in order
     long idleCalls = 0;
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.

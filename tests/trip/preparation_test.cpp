@@ -67,6 +67,15 @@ TEST(Preparation, LoadsTheTruckAndDrawsTheFirstDashboardAtNine) {
     EXPECT_TRUE(contains(sent, "Miles left: 2850   \r\n"));
 }
 
+// The sysop's list of nodes follows the caller through every question.
+TEST(Preparation, TheNodeListShowsEachQuestionInTurn) {
+    TripScript t;
+    ASSERT_EQ(prepare(t), -2);
+    EXPECT_EQ(t.h.platform.placesShown,
+              (std::vector<std::string>{"choosing the cargo", "choosing the weight", "loading the truck",
+                                        "fuel and tires", "choosing the route"}));
+}
+
 TEST(Preparation, WeightBelowHalfALoadIsRefusedAndAboveAFullOneIsCut) {
     TripScript t;
     t.answer("[Legal Limit = 40000 lbs.]", [n = 0](Game&) mutable { return ++n == 1 ? "24999\r" : "60000\r"; });

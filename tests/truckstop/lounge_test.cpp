@@ -235,6 +235,15 @@ TEST_P(LoungeExit, ABlankAQOrNoAnswerLeaves) {
     EXPECT_EQ(count("Play (C)oin Toss"), 1);  // other keys are echoed, the question is not asked again
     EXPECT_FALSE(contains(sent(), "How much"));
 }
+// The sysop's list of nodes shows the lounge while the driver gambles, and the truck
+// stop again when the lounge is left for its menu.
+TEST_F(Lounge, TheNodeListFollowsTheDriverInAndOut) {
+    g().term.whereNow = "truck stop";
+    pressNow(" ");
+    ASSERT_EQ(play(), -2);
+    EXPECT_EQ(h.platform.placesShown, (std::vector<std::string>{"mechanics lounge", "truck stop"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, LoungeExit, ::testing::Values(" ", "q", "", "xZ5 "),
                          [](const auto& tested) { return caseName(tested.index, "keys", tested.param); });
 

@@ -205,14 +205,12 @@ int attachToScreen(const std::string& socketPath, int inFd, int outFd) {
     return 1;
 }
 
-std::vector<NodeStatus> liveNodes(const std::string& prefix, const std::string& suffix) {
+std::vector<NodeStatus> liveNodes(const std::function<bool(const std::string&)>& ours) {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(".")) {
         while (struct dirent* e = ::readdir(dir)) {
             std::string name = e->d_name;
-            if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
+            if (!ours(name)) continue;
             struct stat st {};
             if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.push_back(name);
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,9 @@ struct NodeStatus {
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
-// The sockets in the current folder named prefix...suffix that a node answers, with
-// what each node says of itself.
-std::vector<NodeStatus> liveNodes(const std::string& prefix, const std::string& suffix);
+// The sockets in the current folder that `ours` takes by name and a node answers, in
+// name order, with what each node says of itself.
+std::vector<NodeStatus> liveNodes(const std::function<bool(const std::string&)>& ours);
 // One heading row and one row per node, columns as wide as their widest entry.
 std::string nodeTable(const std::vector<NodeStatus>& nodes);
 

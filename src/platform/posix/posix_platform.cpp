@@ -1,6 +1,7 @@
 #include "platform/posix/posix_platform.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -135,6 +136,8 @@ void PosixPlatform::offerLocalScreen(const std::string& name) {
     if (screen_ && screen_->outcome() == ScreenSocket::Outcome::offered) return;
     screen_ = std::make_unique<ScreenSocket>(name);
 }
+
+int PosixPlatform::processId() { return static_cast<int>(::getpid()); }
 
 void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) {
     status_ = fields;

@@ -37,6 +37,7 @@ public:
     TerminalConsole& terminalConsole() { return console_; }
     // The screen goes out on a socket of that name too; a live node already there keeps it.
     void offerLocalScreen(const std::string& name) override;
+    int processId() override;
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
     const ScreenSocket* screenSocket() const { return screen_.get(); }
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.
