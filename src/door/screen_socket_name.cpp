@@ -1,6 +1,7 @@
 #include "door/screen_socket_name.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarm {
 
@@ -67,6 +68,19 @@ bool namesEveryNodelessGame(std::string_view label) { return label == "0"; }
 
 bool isNodelessLabel(std::string_view label) { return label.substr(0, nodelessLabel.size()) == nodelessLabel; }
 
-void offerScreen(Game& g) { g.platform.offerLocalScreen(screenSocketName(g.door, g.platform.processId())); }
+std::optional<int> socketProcess(std::string_view socketName) {
+    const std::optional<std::string> label = nodeLabel(socketName);
+    if (!label || !isNodelessLabel(*label)) return std::nullopt;
+    const long long process = std::stoll(label->substr(nodelessLabel.size()));
+    if (process > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(process);
+}
+
+void offerScreen(Game& g) {
+    // A node's socket left by a killed game is replaced by the node's next game; the
+    // sockets of killed games without a node number would only pile up.
+    if (g.door.nodeNumber == 0) g.platform.removeOrphanScreens(socketProcess);
+    g.platform.offerLocalScreen(screenSocketName(g.door, g.platform.processId()));
+}
 
 }  // namespace tarm

@@ -29,6 +29,9 @@ bool namesEveryNodelessGame(std::string_view label);
 // A game without a node number (label "0-...").
 bool isNodelessLabel(std::string_view label);
 
+// The process of a game without a node number, from its socket's name.
+std::optional<int> socketProcess(std::string_view socketName);
+
 // Offers the game's screen (the platform ignores it where it cannot).
 void offerScreen(Game& g);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,10 @@ public:
     virtual void offerLocalScreen(const std::string& name) { (void)name; }
     // This program's number among the machine's running programs.
     virtual int processId() { return 0; }
+    // Removes the screen sockets that `processOf` ties to a program no longer running.
+    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) {
+        (void)processOf;
+    }
     // What the sysop's list of nodes shows about this game, as labelled fields in order.
     virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
 

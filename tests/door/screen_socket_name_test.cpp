@@ -61,6 +61,17 @@ INSTANTIATE_TEST_SUITE_P(Table, NotALabel,
                                          "2 ", "../x", "0-12345678901"),
                          [](const auto& tested) { return caseName(tested.index, tested.param); });
 
+// Only a game without a node number is tied to its process by its socket's name.
+TEST(SocketNames, ProcessOfAGameWithoutANode) {
+    struct Case {
+        const char* socket;
+        std::optional<int> process;
+    } cases[] = {{"TARMADE-4711.SOK", 4711}, {"TARMADE-2147483647.SOK", 2147483647},
+                 {"TARMADE-2147483648.SOK", std::nullopt}, {"TARMADE-9999999999.SOK", std::nullopt},
+                 {"TARMAD2.SOK", std::nullopt}, {"TARMADE-0.SOK", std::nullopt}, {"TARMADE.CFG", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(socketProcess(c.socket), c.process) << c.socket;
+}
+
 TEST(SocketNames, ZeroStandsForEveryGameWithoutANode) {
     EXPECT_TRUE(namesEveryNodelessGame("0"));
     EXPECT_FALSE(namesEveryNodelessGame("0-4711"));

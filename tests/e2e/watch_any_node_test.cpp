@@ -91,6 +91,30 @@ TEST_F(WatchAnyNode, TwoGamesWithoutANodeNumberAreListedAndEachWatched) {
         EXPECT_NE(e.path().extension(), ".SOK") << e.path();
 }
 
+// A game killed outright cannot remove its socket; the next game without a node number
+// clears it, so they do not pile up.
+TEST_F(WatchAnyNode, SocketOfAKilledGameIsClearedByTheNext) {
+    write("TARMADE.CFG", "");
+    ScopedEnv mapping("TARMADE_COM1", "telnet");
+    LoopbackPair tcp1, tcp2;
+    Spawned killed({TARMADE_BINARY, "/GEN", "COM1", "9"}, dir.path(), tcp1.door);
+    ::close(tcp1.door);
+    CallerEnd caller1(tcp1.caller);
+    ASSERT_TRUE(caller1.waitForText(namePrompt)) << caller1.received();
+    const std::filesystem::path left = dir.path() / ("TARMADE-" + std::to_string(killed.pid()) + ".SOK");
+    ASSERT_TRUE(appears(left));
+    ::kill(killed.pid(), SIGKILL);
+    EXPECT_EQ(killed.waitExit(10), 1000 + SIGKILL);
+    EXPECT_TRUE(std::filesystem::is_socket(left));
+
+    Spawned next({TARMADE_BINARY, "/GEN", "COM1", "9"}, dir.path(), tcp2.door);
+    ::close(tcp2.door);
+    CallerEnd caller2(tcp2.caller);
+    ASSERT_TRUE(caller2.waitForText(namePrompt)) << caller2.received();
+    ASSERT_TRUE(appears(dir.path() / ("TARMADE-" + std::to_string(next.pid()) + ".SOK")));
+    EXPECT_FALSE(std::filesystem::exists(left));
+}
+
 // A BBS's socket mode: the caller on a socket named in DOOR32.SYS, standard input
 // /dev/null and standard output a file, the drop file's path on the command line
 // (holding a switch's letters, which pick no reader).

@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/posix/attach_protocol.h"
@@ -63,6 +66,52 @@ std::string everything(int fd) {
         out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+// A socket file that nobody listens on any more, as a killed game leaves it.
+void leaveDeadSocket(const std::string& path) {
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+}
+
+// A process number that has just ended.
+int endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<int>(child);
+}
+
+// Only what a killed game left goes: never a running game's, one that answers, or
+// anything that is not a socket.
+TEST(ScreenSocket, OrphansOfEndedProcessesAloneAreRemoved) {
+    Folder f;
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(f.path);
+    const int ended = endedProcess();
+    const int running = static_cast<int>(::getpid());
+    std::map<std::string, int> processes = {{"ended.sock", ended},   {"running.sock", running},
+                                            {"answers.sock", ended}, {"plain.sock", ended},
+                                            {"unknown.sock", 0}};
+    leaveDeadSocket("ended.sock");
+    leaveDeadSocket("running.sock");
+    leaveDeadSocket("unknown.sock");
+    ScreenSocket live("answers.sock");
+    ASSERT_EQ(live.outcome(), ScreenSocket::Outcome::offered);
+    std::ofstream("plain.sock") << "x";
+    removeOrphanSockets([&](const std::string& name) -> std::optional<int> {
+        auto p = processes.find(name);
+        if (p == processes.end() || p->second == 0) return std::nullopt;
+        return p->second;
+    });
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(std::filesystem::exists(f.path / "ended.sock"));
+    for (const char* kept : {"running.sock", "answers.sock", "plain.sock", "unknown.sock"})
+        EXPECT_TRUE(std::filesystem::exists(f.path / kept)) << kept;
 }
 
 TEST(ScreenSocket, OfferedToItsOwnerAloneAndGoneAfterwards) {

@@ -38,6 +38,9 @@ public:
     // The screen goes out on a socket of that name too; a live node already there keeps it.
     void offerLocalScreen(const std::string& name) override;
     int processId() override;
+    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        removeOrphanSockets(processOf);
+    }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
     const ScreenSocket* screenSocket() const { return screen_.get(); }
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.

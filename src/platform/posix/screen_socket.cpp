@@ -1,6 +1,8 @@
 #include "platform/posix/screen_socket.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -51,6 +53,23 @@ void sendAll(int fd, const std::string& bytes) {
 }
 
 }  // namespace
+
+void removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf) {
+    DIR* dir = ::opendir(".");
+    if (!dir) return;
+    std::vector<std::string> orphans;
+    while (struct dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        std::optional<int> process = processOf(name);
+        if (!process || *process <= 0 || ::kill(*process, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        struct sockaddr_un addr;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && addressFor(name, addr) && !answers(addr))
+            orphans.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : orphans) ::unlink(name.c_str());
+}
 
 bool peerMayWatch(uid_t peer, uid_t self) { return peer == self || peer == 0; }
 

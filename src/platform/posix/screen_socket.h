@@ -4,12 +4,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/posix/view.h"
 
 namespace tarm::posix {
+
+// Removes the sockets in the current folder that `processOf` ties to a process that is
+// no longer running and that nobody answers on: a game killed before it could remove
+// its own. A process that is running (or one of another system sharing the folder, whose
+// game answers) keeps its socket.
+void removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf);
 
 // Only the user the door runs as, and root, may watch its screen.
 bool peerMayWatch(uid_t peer, uid_t self);
