@@ -14,7 +14,6 @@
 // Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that
 // gives the caller standard input/output never sees the local screen there.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
