@@ -11,24 +11,27 @@ namespace {
 
 bool blankOnly(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// The minutes, the last line the reader needs, are on line 9.
+constexpr std::size_t lastNeededLine = 9;
+
 }  // namespace
 
 DropFields parseDoor32(const std::vector<std::string>& lines) {
+    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 1))) return damagedFile();
     DropFields f;
     const int16_t commType = numberOf16(lineAt(lines, 1));
     if (commType < 0 || commType > 2) {
         f.refusal = Refusal{"Line 1 of DOOR32.SYS gives comm type " + std::to_string(commType) +
-                            "; the game knows 0 (local), 1 (serial) and 2 (telnet)."};
+                            "; the game knows 0 (standard input/output), 1 (serial) and 2 (telnet)."};
         return f;
     }
     f.door32CommType = commType;
-    if (commType == 0) {
-        f.baudText = "LOCAL";
-    } else {
-        f.door32Handle = roundToInt32(readNumber(lineAt(lines, 2)));
-        f.selectPort(1);
-        f.baudText = lineAt(lines, 3);
-    }
+    // Comm type 0 is what BBSes write for a caller they run on the door's standard
+    // input/output: a remote caller there, not the sysop.
+    f.standardIo = commType == 0;
+    if (commType != 0) f.door32Handle = roundToInt32(readNumber(lineAt(lines, 2)));
+    f.selectPort(1);
+    f.baudText = lineAt(lines, 3);
     const std::string handle = stripControls(lineAt(lines, 7));
     f.playerName = dropName(blankOnly(handle) ? lineAt(lines, 6) : handle, false);
     f.minutesLeft = numberOf16(lineAt(lines, 9));

@@ -55,6 +55,13 @@ struct DoorState {
     // for the door (comm types 1 and 2); -1 otherwise.
     int16_t door32CommType = 0;
     int32_t door32Handle = -1;
+    // A drop file's caller plays on the door's standard input/output as a remote
+    // caller, whatever the file says of a port (DOOR32.SYS comm type 0, or a caller the
+    // file calls local while standard input is a pipe or a socket).
+    bool callerOnStandardIo = false;
+    // F5 may start a shell: /LOCAL play, or the node's own terminal beside a caller on a
+    // device or a socket. Never when the caller may be the one at the terminal.
+    bool sysopShell = false;
 };
 
 }  // namespace tarm

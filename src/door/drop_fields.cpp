@@ -12,15 +12,39 @@ void DropFields::selectPort(int16_t n) {
     remoteMode = n;
 }
 
+DropFields damagedFile() {
+    DropFields f;
+    f.damaged = true;
+    return f;
+}
+
+bool holdsNumber(std::string_view text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos) return false;
+    if (text[at] == '-' || text[at] == '+') ++at;
+    if (at < text.size() && text[at] == '.') ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+int16_t namedPort(std::string_view line, std::string_view prefix) {
+    int16_t found = 0;
+    for (int16_t n = 1; n <= 4; ++n)
+        if (line.find(std::string(prefix) + std::to_string(n)) != std::string_view::npos) found = n;
+    return found;
+}
+
 std::string dropName(std::string_view raw, bool recase) {
     std::string name = stripControls(raw);
     if (recase) properName(name);
     return name;
 }
 
+std::string invalidFileMessage(std::string_view fileName) { return "Invalid " + std::string(fileName) + " file!"; }
+
 int16_t numberOf16(std::string_view text) { return roundToInt16(readNumber(text)); }
 
 void applyDropFields(Game& g, const DropFields& f) {
+    if (f.damaged) refuseSetUp(g, Refusal{invalidFileMessage(g.door.fileName)});
     if (f.refusal) refuseSetUp(g, *f.refusal);
     setPlayerName(g, f.playerName);
     g.term.remoteMode = f.remoteMode;
@@ -31,6 +55,7 @@ void applyDropFields(Game& g, const DropFields& f) {
     if (f.bbsName) g.door.bbsName = stripControls(*f.bbsName);
     g.door.door32CommType = f.door32CommType;
     g.door.door32Handle = f.door32Handle;
+    g.door.callerOnStandardIo = f.standardIo;
 }
 
 void startFromDropLines(Game& g, int placeCode, LineParser parse) {

@@ -6,10 +6,21 @@
 
 namespace tarm {
 
+namespace {
+
+// The minutes, the last line the reader needs, are on line 19.
+constexpr std::size_t lastNeededLine = 19;
+
+}  // namespace
+
 DropFields parseGap(const std::vector<std::string>& lines) {
     DropFields f;
-    for (int16_t n = 1; n <= 4; ++n)
-        if (lineContains(lineAt(lines, 1), "COM" + std::to_string(n))) f.selectPort(n);
+    const std::string& port = lineAt(lines, 1);
+    // Line 1 names COM0 (local) to COM4; a speed is a number, 0 for local.
+    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 5)) ||
+        (!lineContains(port, "COM0") && namedPort(port, "COM") == 0))
+        return damagedFile();
+    if (const int16_t n = namedPort(port, "COM"); n != 0) f.selectPort(n);
     f.baudText = lineAt(lines, 5);
     if (readNumber(f.baudText) == 0) f.remoteMode = 0;
     f.playerName = dropName(lineAt(lines, 10), true);

@@ -31,6 +31,17 @@ private:
     std::string_view rest_;
 };
 
+// The words of a line, however many blanks stand between them.
+std::size_t wordCount(std::string_view line) {
+    std::size_t words = 0;
+    for (std::size_t at = 0; (at = line.find_first_not_of(' ', at)) != std::string_view::npos; ++words)
+        at = line.find(' ', at);
+    return words;
+}
+
+// The minutes are the eighth word; a line with fewer is cut short.
+constexpr std::size_t wordsNeeded = 8;
+
 }  // namespace
 
 DropFields parseGtPower(std::string_view firstLine, std::string_view commandLine) {
@@ -38,6 +49,8 @@ DropFields parseGtPower(std::string_view firstLine, std::string_view commandLine
     FieldCutter cut(firstLine);
     std::array<std::string, 9> field;  // 1 to 8
     for (std::size_t n = 1; n <= 8; ++n) field[n] = cut.next();
+    // The speed decides whether the caller is local: it must be a number.
+    if (wordCount(firstLine) < wordsNeeded || !holdsNumber(field[5])) return damagedFile();
     // Each part keeps its closing blank: first name, blank, last name, blank.
     f.playerName = dropName(field[2] + field[3], false);
     f.baudText = field[5];

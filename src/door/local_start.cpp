@@ -58,6 +58,7 @@ void startLocal(Game& g) {
     g.door.sysopName = "Local";
     g.door.bbsName = "Local";
     g.door.baudText = "Local";
+    g.door.sysopShell = true;
     if (g.term.inputText.find("LOCAL/C") != std::string::npos) g.term.colourMode = -1;
 }
 

@@ -20,13 +20,21 @@ constexpr std::size_t pcboardByteLimit = 4096;
 DropFields parsePcboard(std::string_view bytes, std::string_view fileName) {
     DropFields f;
     if (bytes.size() < shortestRecord) {
-        f.refusal = Refusal{"Invalid " + std::string(fileName) + " file!"};
+        f.refusal = Refusal{invalidFileMessage(fileName)};
         return f;
     }
     const std::string graphics = textAt(bytes, 12, 1);
     const std::string speed = textAt(bytes, 14, 5);
     const std::string localWord = upperCase(textAt(bytes, 19, 5));
     const std::string portDigit = textAt(bytes, 126, 1);
+    const double port = readNumber(portDigit);
+    // Local only when a field says so; a record that names neither a port and a speed
+    // nor local play is not one a BBS wrote.
+    const bool saysLocal = localWord == "LOCAL" || portDigit == "0" || (holdsNumber(speed) && readNumber(speed) == 0);
+    if (!saysLocal && (!holdsNumber(speed) || port < 1 || port > 4 || !holdsNumber(portDigit))) {
+        f.refusal = Refusal{invalidFileMessage(fileName)};
+        return f;
+    }
 
     f.baudText = numberTextBare(toSingle(readNumber(speed)));
     f.playerName = dropName(textAt(bytes, 85, 25), true);
@@ -34,10 +42,9 @@ DropFields parsePcboard(std::string_view bytes, std::string_view fileName) {
     f.minutesLeft = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[109]) |
                                                                static_cast<unsigned char>(bytes[110]) << 8));
     f.comPortName = portDigit;
-    const double port = readNumber(portDigit);
     if (port < 5 && port != 0) f.remoteMode = static_cast<int16_t>(port);
     if (graphics == "Y") f.colourMode = -1;
-    if (localWord == "LOCAL" || readNumber(f.baudText) == 0 || f.remoteMode == 0) {
+    if (saysLocal || f.remoteMode == 0) {
         f.baudText = "LOCAL";
         f.remoteMode = 0;
     }

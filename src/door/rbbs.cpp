@@ -7,17 +7,26 @@
 
 namespace tarm {
 
+namespace {
+
+// The minutes, the last line the reader needs, are on line 12.
+constexpr std::size_t lastNeededLine = 12;
+
+}  // namespace
+
 DropFields parseRbbs(const std::vector<std::string>& lines) {
+    const std::string& port = lineAt(lines, 4);
+    // Line 4 names COM0 (local) to COM4.
+    if (cutShort(lines, lastNeededLine) || (!lineContains(port, "COM0") && namedPort(port, "COM") == 0))
+        return damagedFile();
     DropFields f;
     bool recase = true;
     f.comPortName = "COM0";
     f.bbsName = lineAt(lines, 1);
     // What follows the digits stays: "2400 BAUD,N,8,1" gives "2400 B".
     f.baudText = lineAt(lines, 5).substr(0, 6);
-    const std::string& port = lineAt(lines, 4);
     if (lineContains(port, "COM0")) f.baudText = "LOCAL";
-    for (int16_t n = 1; n <= 4; ++n)
-        if (lineContains(port, "COM" + std::to_string(n))) f.selectPort(n);
+    if (const int16_t n = namedPort(port, "COM"); n != 0) f.selectPort(n);
     // A missing first or last name becomes one blank, and the name is not re-cased.
     std::string first = stripControls(lineAt(lines, 7)), last = stripControls(lineAt(lines, 8));
     if (first.empty()) {

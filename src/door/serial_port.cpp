@@ -7,6 +7,7 @@
 #include "common/places.h"
 #include "common/tables.h"
 #include "door/screen_socket_name.h"
+#include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -27,17 +28,48 @@ bool validHostPort(std::string_view hostPort) {
 
 std::string mappingName(Game& g) { return "TARMADE_COM" + std::to_string(g.term.remoteMode); }
 
+// The sysop's word for the port: "telnet" keeps the door's own telnet on any line.
+bool fullTelnet(const std::optional<std::string>& mapping) { return mapping && upperCase(*mapping) == "TELNET"; }
+
 // The line the BBS or the sysop names for the port.
 std::optional<LineRequest> chosenLine(Game& g) {
     const DoorState& d = g.door;
-    if ((d.door32CommType == 1 || d.door32CommType == 2) && d.door32Handle >= 0) {
-        LineRequest r;
-        r.kind = LineRequest::Kind::descriptor;
-        r.fd = d.door32Handle;
-        r.telnet = d.door32CommType == 2;
+    const std::optional<std::string> mapping = g.platform.environmentValue(mappingName(g));
+    LineRequest r;
+    r.telnet = fullTelnet(mapping);
+    if (d.callerOnStandardIo) {
+        r.kind = LineRequest::Kind::stdio;
         return r;
     }
-    return mappedLine(g.platform.environmentValue(mappingName(g)));
+    if ((d.door32CommType == 1 || d.door32CommType == 2) && d.door32Handle >= 0) {
+        r.kind = LineRequest::Kind::descriptor;
+        r.fd = d.door32Handle;
+        // A BBS that hands over its socket has negotiated already, or does the telnet
+        // on it itself.
+        r.quietTelnet = d.door32CommType == 2;
+        r.telnet = r.telnet && d.door32CommType == 2;
+        r.expected = d.door32CommType == 2 ? LineRequest::Handle::connectedSocket : LineRequest::Handle::terminal;
+        return r;
+    }
+    return mappedLine(mapping);
+}
+
+// Only a serial line runs at a speed; a socket or standard input/output carries
+// whatever speed the BBS writes, 0 among it.
+bool lineHasSpeed(Game& g) {
+    const DoorState& d = g.door;
+    if (d.callerOnStandardIo || d.door32CommType == 2) return false;
+    if (d.door32CommType == 1 && d.door32Handle > 1) return true;
+    std::optional<LineRequest> mapped = mappedLine(g.platform.environmentValue(mappingName(g)));
+    return !mapped || mapped->kind == LineRequest::Kind::serial;
+}
+
+// An inherited handle that is not what the drop file's comm type names.
+[[noreturn]] void refuseHandle(Game& g, const LineRefused& e) {
+    const DoorState& d = g.door;
+    const bool socket = d.door32CommType == 2;
+    refuseSetUp(g, Refusal{"DOOR32.SYS handle " + std::to_string(d.door32Handle) + " is " + e.what +
+                           (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
 // The sysop reads why on the local screen; the trap then logs it with the port hint.
@@ -86,15 +118,13 @@ void openCallerLine(Game& g) {
     DoorState& d = g.door;
     if (d.portOpen) return;
     int32_t baudRate = roundToInt32(readNumber(d.baudText));
-    if (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL") {
+    if (!d.callerOnStandardIo && (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL")) {
         g.platform.chooseLocalScreen(LocalScreen::terminal);
         offerScreen(g);
         return;
     }
-    // The caller's own speed is tested, before any locked speed replaces it. A telnet
-    // socket has no speed: BBSes write what they like there, 0 among it.
-    const bool socketCaller = d.door32CommType == 2 && d.door32Handle >= 0;
-    if (!socketCaller && (baudRate < 300 || baudRate > 115200)) {
+    // The caller's own speed is tested, before any locked speed replaces it.
+    if (lineHasSpeed(g) && (baudRate < 300 || baudRate > 115200)) {
         localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
         refuseSetUp(g);
     }
@@ -121,10 +151,14 @@ void openCallerLine(Game& g) {
         line = &g.platform.openChannel(*request);
     } catch (const GameError& e) {
         refuseLine(g, e);
+    } catch (const LineRefused& e) {
+        refuseHandle(g, e);
     }
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
     g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
+    // The terminal beside a caller on a device or a socket is the sysop's own.
+    d.sysopShell = !onStandardIo;
     // Whether or not anybody sits at the node's terminal (a BBS's socket mode gives the
     // door one nobody watches, or none at all), the sysop can watch from a shell.
     offerScreen(g);

@@ -6,7 +6,16 @@
 
 namespace tarm {
 
+namespace {
+
+// The minutes, the last line the reader needs, are on line 7.
+constexpr std::size_t lastNeededLine = 7;
+
+}  // namespace
+
 DropFields parseSpitfire(const std::vector<std::string>& lines) {
+    // The speed decides whether the caller is local: it must be a number, 0 for local.
+    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 5))) return damagedFile();
     DropFields f;
     f.baudText = "LOCAL";
     f.comPortName = "COM0";

@@ -63,6 +63,18 @@ void nameNodeFiles(Game& g) {
     d.fileName = d.configName;
 }
 
+// A drop file that calls its caller local while standard input is a pipe or a socket:
+// only a BBS hands a door those, so whoever plays there is a caller, never the sysop.
+void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
+    const bool fromDropFile = sw.start != startLocal && sw.start != startFromCommandLine;
+    const bool local = g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL";
+    if (fromDropFile && local && g.platform.standardInputIsPipeOrSocket()) g.door.callerOnStandardIo = true;
+    if (g.door.callerOnStandardIo && g.term.remoteMode == 0) {
+        g.term.remoteMode = 1;
+        g.door.comPortName = "COM1:";
+    }
+}
+
 }  // namespace
 
 void checkMinutes(Game& g) {
@@ -98,9 +110,10 @@ void startUp(Game& g) {
 
     if (sw == nullptr) refuseCommandLine(g);
     sw->start(g);
+    placeLocalCaller(g, *sw);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
     // decided with the line.
-    if (g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL")
+    if (!g.door.callerOnStandardIo && (g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL"))
         g.platform.chooseLocalScreen(LocalScreen::terminal);
 
     checkMinutes(g);

@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "door/config_file.h"
 #include "door/drop_lines.h"
+#include "door/player_name.h"
 
 namespace tarm {
 
@@ -37,14 +38,18 @@ int16_t barePortDigit(std::string_view line) {
     return line.size() == 1 && line[0] >= '1' && line[0] <= '4' ? static_cast<int16_t>(line[0] - '0') : 0;
 }
 
+// The last lines each reader needs: Wildcat!'s speed on 31, Wildcat! 3's minutes on 8.
+constexpr std::size_t lastWildcatLine = 31;
+constexpr std::size_t lastWildcat3Line = 8;
+
 }  // namespace
 
 DropFields parseWildcat(const std::vector<std::string>& lines) {
+    if (cutShort(lines, lastWildcatLine)) return damagedFile();
     DropFields f;
     f.playerName = dropName(lineAt(lines, 1), true);
     const std::string& port = lineAt(lines, 29);
-    for (int16_t n = 1; n <= 4; ++n)
-        if (lineContains(port, "COM" + std::to_string(n))) f.selectPort(n);
+    if (const int16_t n = namedPort(port, "COM"); n != 0) f.selectPort(n);
     if (const int16_t n = barePortDigit(port); n != 0) f.selectPort(n);
     f.baudText = std::string(wildcatSpeed(readNumber(lineAt(lines, 31))));
     f.minutesLeft = numberOf16(lineAt(lines, 5));
@@ -52,13 +57,19 @@ DropFields parseWildcat(const std::vector<std::string>& lines) {
     if (lineContains(lineAt(lines, 28), "LOCAL")) {
         f.baudText = "LOCAL";
         f.remoteMode = 0;
+    } else if (f.remoteMode == 0) {
+        // Only line 28 makes a caller local: a port the game cannot name is refused.
+        f.refusal = Refusal{"Line 29 of the Wildcat! drop file names no port COM1 to COM4 (" +
+                            stripControls(port) + ") for a caller line 28 does not call LOCAL."};
     }
     return f;
 }
 
 DropFields parseWildcat3(const std::vector<std::string>& lines, const std::vector<std::string>& environment) {
-    DropFields f;
     const std::string& speed = lineAt(lines, 2);
+    // The speed decides whether the caller is local: it must be a number, 0 for local.
+    if (cutShort(lines, lastWildcat3Line) || !holdsNumber(speed)) return damagedFile();
+    DropFields f;
     if (readNumber(speed) != 0) {
         f.baudText = readNumber(speed) == 14400 ? "19200" : speed;
         // Every string that holds WCPORTID= counts, the last one winning; its value is

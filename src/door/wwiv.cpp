@@ -9,16 +9,28 @@
 
 namespace tarm {
 
+namespace {
+
+// The port, the last line the reader needs, is on line 21.
+constexpr std::size_t lastNeededLine = 21;
+
+}  // namespace
+
 DropFields parseWwiv(const std::vector<std::string>& lines) {
     DropFields f;
+    // Line 15 says remote (1) or local (0); a remote caller's speed is a number, 0 for
+    // local, and a remote caller at a speed is on a port.
+    const bool remote = readNumber(lineAt(lines, 15)) == 1;
+    const std::string& speed = lineAt(lines, 20);
+    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 15)) ||
+        (remote && (!holdsNumber(speed) || (readNumber(speed) != 0 && namedPort(lineAt(lines, 21), "") == 0))))
+        return damagedFile();
     f.baudText = "0";
     if (readNumber(lineAt(lines, 14)) == 1) f.colourMode = 1;
-    if (readNumber(lineAt(lines, 15)) == 1) {
-        f.baudText = lineAt(lines, 20);
+    if (remote) {
+        f.baudText = speed;
         // Every test that holds selects its port: "12" ends on port 2.
-        const std::string& port = lineAt(lines, 21);
-        for (int16_t n = 1; n <= 4; ++n)
-            if (lineContains(port, std::to_string(n))) f.selectPort(n);
+        if (const int16_t n = namedPort(lineAt(lines, 21), ""); n != 0) f.selectPort(n);
     }
     if (readNumber(f.baudText) == 0) f.remoteMode = 0;
     f.playerName = dropName(lineAt(lines, 2), true);

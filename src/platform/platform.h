@@ -34,9 +34,23 @@ struct LineRequest {
     int32_t baudRate = 0;   // serial: the speed the line runs at
     bool flowControl = false;
     bool telnet = false;    // the door itself speaks telnet on this line
+    // The BBS does the telnet on this socket: commands that arrive are taken out, none
+    // is sent, and a 0xFF byte goes out as a blank. Only on a socket; a terminal carries
+    // no telnet.
+    bool quietTelnet = false;
+    // What an inherited descriptor must be; anything else is refused (LineRefused)
+    // before a byte is written to it.
+    enum class Handle { any, connectedSocket, terminal };
+    Handle expected = Handle::any;
 
     // Standard input/output carry the caller: the local screen cannot be drawn there.
     bool onStandardIo() const { return kind == Kind::stdio || (kind == Kind::descriptor && (fd == 0 || fd == 1)); }
+};
+
+// An inherited descriptor that is not what the line needs; `what` says what it is
+// ("a pipe", "a listening socket").
+struct LineRefused {
+    std::string what;
 };
 
 // Where the sysop's local screen is shown.
@@ -55,7 +69,8 @@ public:
     virtual LogSink& logSink() = 0;
     // The caller's line once opened, otherwise nullptr.
     virtual CallerChannel* channel() = 0;
-    // Opens the caller's line; raises GameError when it cannot.
+    // Opens the caller's line; raises GameError when it cannot, LineRefused when an
+    // inherited descriptor is not what the request expects.
     virtual CallerChannel& openChannel(const LineRequest& request) = 0;
     // Decides where the local screen goes; called once the line is known, before the
     // game draws or reads keys.
@@ -63,6 +78,9 @@ public:
     // Blocks until a key, a caller byte, a carrier drop or maxSeconds, whichever
     // comes first. Returns at once when input is already waiting.
     virtual void idle(double maxSeconds) = 0;
+    // Standard input is a pipe or a socket, which only a BBS hands a door: whoever
+    // plays there is a caller, never the sysop at a terminal.
+    virtual bool standardInputIsPipeOrSocket() { return false; }
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
     // Lets the sysop watch the local screen from elsewhere on this machine, through

@@ -22,20 +22,28 @@ void makeMinutesText(Game& g) {
     g.term.minutesText = fitWidth(numberTextBare(g.term.minutesRemaining) + "   ", 4);
 }
 
+// Why F5 did nothing, on row 25 until it is next drawn; the wait goes on.
+void refuseShell(Game& g, const std::string& why) {
+    int row = g.screen().row(), col = g.screen().col();
+    localLocate(g, 25, 1);
+    localColour(g, 15, 4);
+    localPrint(g, fitWidth(" " + why, 79));
+    localColour(g, 11, 0);
+    localLocate(g, row, col);
+    g.term.localKey.clear();
+}
+
 // The shell is the sysop's to turn on: a door run by mistake on the caller's own
-// terminal must not hand every caller a shell.
+// terminal must not hand every caller a shell. Nor does a drop file's local caller get
+// one: a BBS may call local whoever sits at the terminal it hands the door.
 void runSysopShell(Game& g) {
+    if (!g.door.sysopShell) {
+        refuseShell(g, "No shell here: F5 works in /LOCAL play and beside a caller on a port or socket");
+        return;
+    }
     const std::string shell = g.platform.environmentValue(shellVariable).value_or("");
     if (shell.empty()) {
-        int row = g.screen().row(), col = g.screen().col();
-        localLocate(g, 25, 1);
-        localColour(g, 15, 4);
-        localPrint(g, fitWidth(" Shell not enabled: start the door with " + std::string(shellVariable) +
-                                   "=/bin/bash to use F5", 79));
-        localColour(g, 11, 0);
-        localLocate(g, row, col);
-        // Nothing happened to the game: the wait goes on.
-        g.term.localKey.clear();
+        refuseShell(g, "Shell not enabled: start the door with " + std::string(shellVariable) + "=/bin/bash to use F5");
         return;
     }
     sendBlankLine(g);

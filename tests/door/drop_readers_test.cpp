@@ -115,6 +115,8 @@ TEST_P(Readers, FieldsFromTheFixture) {
     EXPECT_EQ(f.bbsName, e.bbsName);
     EXPECT_EQ(f.door32CommType, e.commType);
     EXPECT_EQ(f.door32Handle, e.handle);
+    EXPECT_EQ(f.standardIo, c.bbs == Bbs::door32 && e.commType == 0);
+    EXPECT_FALSE(f.damaged);
 }
 
 const std::string pcbName = "Harold Ostrander         ";  // the field's 25 characters
@@ -127,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LocalWord", Bbs::pcb, {{19, "Local"}}, {pcbName, 0, "2", "LOCAL", 49, -1}},
         ReaderCase{"PortDigitZero", Bbs::pcb, {{126, "0"}}, {pcbName, 0, "0", "LOCAL", 49, -1}},
         ReaderCase{"PortFour", Bbs::pcb, {{126, "4"}}, {pcbName, 4, "COM4:", "38400", 49, -1}},
-        ReaderCase{"PortFiveIsLocal", Bbs::pcb, {{126, "5"}}, {pcbName, 0, "5", "LOCAL", 49, -1}},
+        ReaderCase{"PortFiveIsInvalid", Bbs::pcb, {{126, "5"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "Invalid PCBOARD.SYS file!"}},
+        ReaderCase{"PortBlankIsInvalid", Bbs::pcb, {{126, " "}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "Invalid PCBOARD.SYS file!"}},
+        ReaderCase{"SpeedZeroIsLocal", Bbs::pcb, {{14, "0    "}}, {pcbName, 0, "2", "LOCAL", 49, -1}},
         ReaderCase{"NoGraphics", Bbs::pcb, {{12, "N"}}, {pcbName, 2, "COM2:", "38400", 49, 0}},
         ReaderCase{"SpeedWithBlank", Bbs::pcb, {{14, "2400 "}}, {pcbName, 2, "COM2:", "2400", 49, -1}},
-        ReaderCase{"SpeedWithoutNumber", Bbs::pcb, {{14, "ABCDE"}}, {pcbName, 0, "2", "LOCAL", 49, -1}},
+        ReaderCase{"SpeedWithoutNumber", Bbs::pcb, {{14, "ABCDE"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "Invalid PCBOARD.SYS file!"}},
         // Byte 26 in the binary minutes does not end the file.
         ReaderCase{"Minutes26", Bbs::pcb, {{110, std::string("\x1a\x00", 2)}}, {pcbName, 2, "COM2:", "38400", 26, -1}},
         ReaderCase{"Minutes282", Bbs::pcb, {{110, "\x1a\x01"}}, {pcbName, 2, "COM2:", "38400", 282, -1}},
@@ -165,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReaderCase{"Remote", Bbs::phx, {}, {"Road Hog", 2, "COM2:", "2400", 52, -1}},
                     ReaderCase{"LocalFlag", Bbs::phx, {{5, "true"}}, {"Road Hog", 0, "COM2:", "2400", 52, -1}},
                     ReaderCase{"PortOne", Bbs::phx, {{3, "1"}}, {"Road Hog", 1, "COM1:", "2400", 52, -1}},
-                    ReaderCase{"NoPortThree", Bbs::phx, {{3, "3"}}, {"Road Hog", 0, "COM1:", "2400", 52, -1}},
+                    ReaderCase{"NoPortThree", Bbs::phx, {{3, "3"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "names port 3"}},
+                    ReaderCase{"PortZeroIsLocal", Bbs::phx, {{3, "0"}}, {"Road Hog", 0, "COM1:", "2400", 52, -1}},
                     ReaderCase{"NoColour", Bbs::phx, {{9, "FALSE"}}, {"Road Hog", 2, "COM2:", "2400", 52, 0}},
                     ReaderCase{"NameAsWritten", Bbs::phx, {{1, "ROAD HOG"}}, {"ROAD HOG", 2, "COM2:", "2400", 52, -1}}),
     [](const auto& p) { return std::string(p.param.what); });
@@ -194,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReaderCase{"Speed4800", Bbs::wc, {{31, "4800"}}, {"Harold Ostrander", 2, "COM2:", "4800", 47, -1}},
                     // A bare port digit names the port too.
                     ReaderCase{"BarePortDigit", Bbs::wc, {{29, "3"}}, {"Harold Ostrander", 3, "COM3:", "9600", 47, -1}},
-                    ReaderCase{"PortDigitFive", Bbs::wc, {{29, "5"}}, {"Harold Ostrander", 0, "COM1:", "9600", 47, -1}},
+                    ReaderCase{"PortDigitFive", Bbs::wc, {{29, "5"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "names no port COM1 to COM4 (5)"}},
                     ReaderCase{"Mono", Bbs::wc, {{6, "MONO"}}, {"Harold Ostrander", 2, "COM2:", "9600", 47, 0}}),
     [](const auto& p) { return std::string(p.param.what); });
 
@@ -238,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReaderCase{"Telnet", Bbs::door32, {}, {"Road Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
         ReaderCase{"Serial", Bbs::door32, {{1, "1"}, {2, "4"}}, {"Road Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 1, 4}},
-        ReaderCase{"Local", Bbs::door32, {{1, "0"}}, {"Road Hog", 0, "COM1:", "LOCAL", 44, -1, {}, {}, 0, -1}},
+        // Comm type 0 is a caller on standard input/output (DropFields::standardIo).
+        ReaderCase{"StandardIo", Bbs::door32, {{1, "0"}}, {"Road Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 0, -1}},
         ReaderCase{"NoHandleGivesRealName", Bbs::door32, {{7, ""}}, {"Harold Ostrander", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
         ReaderCase{"BlankHandleGivesRealName", Bbs::door32, {{7, "   "}}, {"Harold Ostrander", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
         ReaderCase{"ControlsStripped", Bbs::door32, {{7, "Road\x1b[2J Hog\a"}}, {"Road[2J Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
@@ -252,6 +258,64 @@ TEST(PCBoard, ShortRecordIsInvalid) {
     ASSERT_TRUE(f.refusal.has_value());
     EXPECT_EQ(f.refusal->message, "Invalid C:\\PCB\\PCBOARD.SYS file!");
 }
+
+// A file its reader cannot trust: too few lines, or garbage in a field that decides
+// whether the caller is local. Each fixture cut to exactly its needed lines still reads.
+struct DamagedCase {
+    const char* what;
+    Bbs bbs;
+    std::size_t keptLines;  // the fixture's first lines kept; npos: all
+    std::map<std::size_t, std::string> change = {};
+    bool damaged = true;
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
+
+std::string firstLines(const std::string& bytes, std::size_t kept) {
+    std::string out;
+    const std::vector<std::string> lines = splitTextLines(bytes);
+    for (std::size_t n = 0; n < lines.size() && n < kept; ++n) out += lines[n] + "\r\n";
+    return out;
+}
+
+class DamagedFile : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, IsRefusedNotTakenForLocal) {
+    const DamagedCase& c = GetParam();
+    const std::string bytes = firstLines(fixtureWith(fixtureOf(c.bbs), c.change), c.keptLines);
+    const DropFields f = parse(c.bbs, bytes, {"WCPORTID=2"}, "/GTP");
+    EXPECT_EQ(f.damaged, c.damaged);
+    if (!c.damaged) EXPECT_FALSE(f.refusal.has_value()) << f.refusal->message;
+}
+
+constexpr std::size_t all = std::string::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFile,
+    testing::Values(
+        DamagedCase{"WwivEmpty", Bbs::wwiv, 0}, DamagedCase{"WwivCut", Bbs::wwiv, 20}, DamagedCase{"WwivWhole", Bbs::wwiv, 21, {}, false},
+        DamagedCase{"WwivRemoteFlagGarbage", Bbs::wwiv, all, {{15, "yes"}}},
+        DamagedCase{"WwivSpeedGarbage", Bbs::wwiv, all, {{20, "fast"}}},
+        DamagedCase{"WwivNoPort", Bbs::wwiv, all, {{21, "none"}}},
+        DamagedCase{"GapEmpty", Bbs::gap, 0}, DamagedCase{"GapCut", Bbs::gap, 18}, DamagedCase{"GapWhole", Bbs::gap, 19, {}, false},
+        DamagedCase{"GapPortGarbage", Bbs::gap, all, {{1, "MODEM"}}},
+        DamagedCase{"GapSpeedGarbage", Bbs::gap, all, {{5, "fast"}}},
+        DamagedCase{"PhoenixEmpty", Bbs::phx, 0}, DamagedCase{"PhoenixCut", Bbs::phx, 7}, DamagedCase{"PhoenixWhole", Bbs::phx, 8, {}, false},
+        DamagedCase{"PhoenixSpeedGarbage", Bbs::phx, all, {{2, "fast"}}},
+        DamagedCase{"GtPowerEmpty", Bbs::gtp, 0},
+        DamagedCase{"GtPowerCut", Bbs::gtp, all, {{1, "1 HAROLD OSTRANDER 3 2400 ANSI 7"}}},
+        DamagedCase{"GtPowerEightWords", Bbs::gtp, all, {{1, "1 HAROLD OSTRANDER 3 2400 ANSI 7 35"}}, false},
+        DamagedCase{"GtPowerSpeedGarbage", Bbs::gtp, all, {{1, "1 HAROLD OSTRANDER 3 fast ANSI 7 35 9"}}},
+        DamagedCase{"WildcatEmpty", Bbs::wc, 0}, DamagedCase{"WildcatCut", Bbs::wc, 30}, DamagedCase{"WildcatWhole", Bbs::wc, 31, {}, false},
+        DamagedCase{"Wildcat3Empty", Bbs::wc3, 0}, DamagedCase{"Wildcat3Cut", Bbs::wc3, 7}, DamagedCase{"Wildcat3Whole", Bbs::wc3, 8, {}, false},
+        DamagedCase{"Wildcat3SpeedGarbage", Bbs::wc3, all, {{2, "fast"}}},
+        DamagedCase{"RbbsEmpty", Bbs::rbbs, 0}, DamagedCase{"RbbsCut", Bbs::rbbs, 11}, DamagedCase{"RbbsWhole", Bbs::rbbs, 12, {}, false},
+        DamagedCase{"RbbsPortGarbage", Bbs::rbbs, all, {{4, "MODEM"}}},
+        DamagedCase{"SpitfireEmpty", Bbs::spit, 0}, DamagedCase{"SpitfireCut", Bbs::spit, 6}, DamagedCase{"SpitfireWhole", Bbs::spit, 7, {}, false},
+        DamagedCase{"SpitfireSpeedGarbage", Bbs::spit, all, {{5, "fast"}}},
+        DamagedCase{"Door32Empty", Bbs::door32, 0}, DamagedCase{"Door32Cut", Bbs::door32, 8}, DamagedCase{"Door32Whole", Bbs::door32, 9, {}, false},
+        DamagedCase{"Door32CommTypeMissing", Bbs::door32, all, {{1, ""}}},
+        DamagedCase{"Door32CommTypeGarbage", Bbs::door32, all, {{1, "telnet"}}}),
+    [](const auto& p) { return std::string(p.param.what); });
 
 class EveryLineReader : public testing::TestWithParam<Bbs> {};
 

@@ -119,9 +119,55 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"/WC3", "USERINFO.DAT", "Road Hog", "", "LOCAL", 36, {{2, "0"}}},
                     SwitchCase{"/RBBS", "DORINFO1.DEF", "Harold Ostrander", "", "LOCAL", 37, {{4, "COM0"}}},
                     SwitchCase{"/QBBS", "DORINFO1.DEF", "Harold Ostrander", "", "LOCAL", 37, {{4, "COM0"}}},
-                    SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "0"}}},
-                    SwitchCase{"/DOOR32", "DOOR32.SYS", "Road Hog", "", "LOCAL", 43, {{1, "0"}}}),
+                    SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "0"}}}),
     [](const auto& p) { return std::string(p.param.commandLine).substr(1, std::string(p.param.commandLine).find_first_of(" ") - 1); });
+
+// Where the caller plays and who holds the shell: a drop file's local caller may be the
+// caller at the terminal a BBS hands the door, and one on a pipe or a socket surely is.
+struct PlaceCase {
+    const char* name;
+    const char* commandLine;
+    const char* fixture;
+    std::map<std::size_t, std::string> change;
+    std::vector<std::string> env;
+    bool standardInputPipe;
+    LocalScreen screen;
+    bool line;  // a line was opened for the caller
+    bool shell;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class CallerPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(CallerPlace, DecidesTheScreenTheLineAndTheShell) {
+    const PlaceCase& c = GetParam();
+    DropStart s(c.commandLine, c.fixture, fixtureWith(c.fixture, c.change));
+    for (const std::string& e : c.env) s.h.platform.env.push_back(e);
+    s.h.platform.standardInputPipe = c.standardInputPipe;
+    EXPECT_EQ(s.run(), 0) << s.h.screenText();
+    EXPECT_TRUE(s.played());
+    EXPECT_EQ(s.h.platform.localScreen, c.screen);
+    EXPECT_EQ(s.h.platform.lastRequest.kind != LineRequest::Kind::none, c.line);
+    EXPECT_EQ(s.h.g().door.sysopShell, c.shell);
+    if (c.screen == LocalScreen::headless) {
+        EXPECT_EQ(s.h.platform.lastRequest.kind, LineRequest::Kind::stdio);
+        EXPECT_FALSE(s.h.platform.lastRequest.telnet);
+        EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallerPlace,
+    testing::Values(
+        PlaceCase{"local_at_the_terminal", "/GAP", "DOOR.SYS", {{1, "COM0:"}}, {}, false, LocalScreen::terminal, false, false},
+        PlaceCase{"local_on_a_pipe", "/GAP", "DOOR.SYS", {{1, "COM0:"}}, {}, true, LocalScreen::headless, true, false},
+        PlaceCase{"local_speed_on_a_socket", "/SPIT", "SFDOORS.DAT", {{5, "0"}}, {}, true, LocalScreen::headless, true, false},
+        PlaceCase{"door32_comm_type_0", "/DOOR32", "DOOR32.SYS", {{1, "0"}}, {}, false, LocalScreen::headless, true, false},
+        PlaceCase{"door32_comm_type_0_pipe", "/DOOR32", "DOOR32.SYS", {{1, "0"}, {3, "0"}}, {}, true, LocalScreen::headless, true, false},
+        PlaceCase{"remote_on_standard_io", "/GAP", "DOOR.SYS", {}, {}, false, LocalScreen::headless, true, false},
+        PlaceCase{"remote_on_a_device", "/GAP", "DOOR.SYS", {}, {"TARMADE_COM2=/dev/ttyS1"}, false, LocalScreen::terminal, true, true},
+        PlaceCase{"remote_on_a_socket", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DropStart, Door32RecordsTheInheritedLine) {
     DropStart s("/DOOR32", "DOOR32.SYS", fixtureBytes("DOOR32.SYS"));
@@ -199,7 +245,7 @@ TEST(DropStart, NumberBeyondSixteenBitsIsTrappedWithTheReadersHint) {
 
 // Bad files in place of every drop file: each ends with a message (and an error-log line
 // where it is a failure), or plays with the values the rules give; none crashes or hangs.
-enum class Outcome { turnedAway, refused, trapped, refusedOrTrapped, plays, any };
+enum class Outcome { turnedAway, refused, invalid, trapped, refusedOrTrapped, plays, any };
 enum class Bad { empty, hugeLine, garbage, nulBytes, longLines, beyond16Bits, folder, fifo };
 
 struct BadCase {
@@ -259,6 +305,13 @@ TEST_P(BadDropFile, EndsInOrder) {
         EXPECT_FALSE(log.empty());
         EXPECT_TRUE(contains(screen, log.substr(19, log.size() - 21))) << screen;  // the message, without date and time
         break;
+    case Outcome::invalid:
+        EXPECT_EQ(status, exitSetUpRefused);
+        EXPECT_FALSE(played);
+        EXPECT_TRUE(contains(screen, "Invalid DROP.SYS file!")) << screen;
+        EXPECT_TRUE(contains(log, "Invalid DROP.SYS file!")) << log;
+        EXPECT_FALSE(s.h.platform.channelOpen);
+        break;
     case Outcome::trapped:
         EXPECT_EQ(status, exitTrapped);
         EXPECT_TRUE(contains(log, "Error#")) << log;
@@ -292,15 +345,14 @@ std::vector<BadCase> badCases() {
     const char* switches[] = {"/PCB", "/WWIV", "/GAP", "/PHX", "/GTP", "/WC", "/WC3", "/RBBS", "/QBBS", "/SPIT", "/DOOR32"};
     std::vector<BadCase> cases;
     for (const char* sw : switches) {
-        const bool pcb = std::string(sw) == "/PCB";
-        cases.push_back({sw, Bad::empty, pcb ? Outcome::refused : Outcome::turnedAway});
-        // The record of 'A's (or 'x's) reads as a local caller with 16705 (30840) minutes.
-        cases.push_back({sw, Bad::hugeLine, pcb ? Outcome::plays : Outcome::turnedAway});
-        cases.push_back({sw, Bad::garbage, Outcome::any});
-        cases.push_back({sw, Bad::nulBytes, Outcome::turnedAway});
-        cases.push_back({sw, Bad::longLines, pcb ? Outcome::plays : Outcome::turnedAway});
-        // PCBoard's numbers are a 5-byte speed and a binary word: nothing to overflow.
-        cases.push_back({sw, Bad::beyond16Bits, pcb ? Outcome::plays : Outcome::trapped});
+        // A file no BBS wrote is refused as invalid, never taken for a local caller: empty,
+        // cut short, or with garbage where the port, comm type or speed should be.
+        for (Bad bad : {Bad::empty, Bad::hugeLine, Bad::garbage, Bad::nulBytes, Bad::longLines})
+            cases.push_back({sw, bad, Outcome::invalid});
+        // Numbers beyond 16 bits are refused where they decide the line, trapped where
+        // they are minutes; PCBoard's are a 5-byte speed and a binary word: nothing to
+        // overflow, and its port digit says local.
+        cases.push_back({sw, Bad::beyond16Bits, std::string(sw) == "/PCB" ? Outcome::plays : Outcome::refusedOrTrapped});
         cases.push_back({sw, Bad::folder, Outcome::refused});
         // The existence test passes a FIFO and the bounded read refuses it (error 75); an
         // existence test that refuses it too makes it a bad path. Either way, no wait.

@@ -103,13 +103,18 @@ TEST(PortSetUp, ADeviceThatWillNotOpenIsTrappedWithTheHint) {
     EXPECT_TRUE(contains(screen, "in line 6655  (COM3:2400) port cfg")) << screen;
 }
 
+using Handle = LineRequest::Handle;
+
 struct Door32Case {
     const char* name;
     int16_t commType;
     int32_t handle;
+    std::string mapping;  // TARMADE_COM1
     Kind kind;
     int fd;
     bool telnet;
+    bool quietTelnet;
+    Handle expected;
 };
 
 class Door32Line : public testing::TestWithParam<Door32Case> {};
@@ -117,22 +122,59 @@ class Door32Line : public testing::TestWithParam<Door32Case> {};
 TEST_P(Door32Line, AnInheritedHandleIsTheLine) {
     const Door32Case& c = GetParam();
     PortSetUp s;
-    s.map("TARMADE_COM1=/dev/ttyS0");  // the BBS's handle wins over the sysop's mapping
+    s.map("TARMADE_COM1=" + c.mapping);
     s.h.g().door.door32CommType = c.commType;
     s.h.g().door.door32Handle = c.handle;
     EXPECT_EQ(s.run(), -2);
     EXPECT_EQ(s.request().kind, c.kind);
     EXPECT_EQ(s.request().fd, c.fd);
     EXPECT_EQ(s.request().telnet, c.telnet);
+    EXPECT_EQ(s.request().quietTelnet, c.quietTelnet);
+    EXPECT_EQ(s.request().expected, c.expected);
     EXPECT_EQ(s.h.platform.localScreen, LocalScreen::terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Door32Line,
-                         testing::Values(Door32Case{"telnet_socket", 2, 5, Kind::descriptor, 5, true},
-                                         Door32Case{"serial_descriptor", 1, 7, Kind::descriptor, 7, false},
-                                         Door32Case{"no_handle_uses_the_mapping", 2, -1, Kind::serial, -1, false},
-                                         Door32Case{"local_comm_type", 0, 5, Kind::serial, -1, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+// The BBS's handle wins over the sysop's device mapping; the word telnet keeps the door's
+// own telnet on a socket the BBS hands over.
+INSTANTIATE_TEST_SUITE_P(
+    Table, Door32Line,
+    testing::Values(
+        Door32Case{"socket_without_negotiation", 2, 5, "/dev/ttyS0", Kind::descriptor, 5, false, true, Handle::connectedSocket},
+        Door32Case{"socket_with_the_doors_telnet", 2, 5, "telnet", Kind::descriptor, 5, true, true, Handle::connectedSocket},
+        Door32Case{"serial_descriptor", 1, 7, "/dev/ttyS0", Kind::descriptor, 7, false, false, Handle::terminal},
+        Door32Case{"serial_descriptor_never_telnet", 1, 7, "telnet", Kind::descriptor, 7, false, false, Handle::terminal},
+        Door32Case{"no_handle_uses_the_mapping", 2, -1, "/dev/ttyS0", Kind::serial, -1, false, false, Handle::any},
+        Door32Case{"comm_type_0_handle_unused", 0, 5, "/dev/ttyS0", Kind::serial, -1, false, false, Handle::any}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct HandleRefusalCase {
+    int16_t commType;
+    const char* what;
+    const char* message;
+};
+
+class HandleRefusal : public testing::TestWithParam<HandleRefusalCase> {};
+
+// A handle that is not what the comm type names is refused before anything is sent.
+TEST_P(HandleRefusal, SaysWhatTheHandleIs) {
+    const HandleRefusalCase& c = GetParam();
+    PortSetUp s;
+    s.h.g().door.door32CommType = c.commType;
+    s.h.g().door.door32Handle = 9;
+    s.h.platform.refuseHandleAs = c.what;
+    EXPECT_EQ(s.run(), exitSetUpRefused);
+    EXPECT_FALSE(s.h.platform.channelOpen);
+    EXPECT_FALSE(s.h.g().door.portOpen);
+    EXPECT_TRUE(contains(s.h.screenText(), std::string("DOOR32.SYS handle 9 is ") + c.what)) << s.h.screenText();
+    EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), c.message)) << s.h.readFile("TARMADE.ERR");
+    EXPECT_EQ(s.h.callerText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HandleRefusal,
+    testing::Values(HandleRefusalCase{2, "a file", "DOOR32.SYS handle 9 is a file, not a connected socket (comm type 2)."},
+                    HandleRefusalCase{2, "a listening socket", "handle 9 is a listening socket, not a connected socket"},
+                    HandleRefusalCase{1, "a pipe", "DOOR32.SYS handle 9 is a pipe, not a terminal (comm type 1)."}));
 
 TEST(PortSetUp, AnInheritedHandleOnStandardIoLeavesTheScreenHeadless) {
     for (int32_t fd : {0, 1}) {
@@ -144,23 +186,45 @@ TEST(PortSetUp, AnInheritedHandleOnStandardIoLeavesTheScreenHeadless) {
     }
 }
 
-TEST(PortSetUp, ATelnetSocketHasNoSpeedToRefuse) {
-    // BBSes that hand over a socket often write 0 as its speed.
-    PortSetUp s;
-    s.h.g().door.door32CommType = 2;
-    s.h.g().door.door32Handle = 5;
-    s.h.g().door.baudText = "0";
-    EXPECT_EQ(s.run(), -2);
-    EXPECT_TRUE(s.h.platform.channelOpen);
-    EXPECT_FALSE(contains(s.h.screenText(), "INVALID BAUD RATE"));
+struct SpeedRefusalCase {
+    const char* name;
+    int16_t commType;
+    int32_t handle;
+    std::vector<std::string> env;
+    bool standardIo;
+    const char* baud;
+    bool refused;
+};
 
-    PortSetUp serial;
-    serial.h.g().door.door32CommType = 1;
-    serial.h.g().door.door32Handle = 5;
-    serial.h.g().door.baudText = "0";
-    EXPECT_EQ(serial.run(), exitSetUpRefused);
-    EXPECT_TRUE(contains(serial.h.screenText(), "0 = INVALID BAUD RATE"));
+class SpeedRefusal : public testing::TestWithParam<SpeedRefusalCase> {};
+
+// Only a serial line is held to a speed: BBSes write what they like for a socket or
+// standard input/output, 0 among it.
+TEST_P(SpeedRefusal, OnlyASerialLineIsRefusedForItsSpeed) {
+    const SpeedRefusalCase& c = GetParam();
+    PortSetUp s;
+    for (const std::string& e : c.env) s.map(e);
+    s.h.g().door.door32CommType = c.commType;
+    s.h.g().door.door32Handle = c.handle;
+    s.h.g().door.callerOnStandardIo = c.standardIo;
+    s.h.g().door.baudText = c.baud;
+    EXPECT_EQ(s.run(), c.refused ? exitSetUpRefused : -2);
+    EXPECT_EQ(s.h.platform.channelOpen, !c.refused);
+    EXPECT_EQ(contains(s.h.screenText(), std::string(c.baud) + " = INVALID BAUD RATE"), c.refused) << s.h.screenText();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpeedRefusal,
+    testing::Values(SpeedRefusalCase{"socket_handle", 2, 5, {}, false, "0", false},
+                    SpeedRefusalCase{"socket_without_handle", 2, -1, {}, false, "0", false},
+                    SpeedRefusalCase{"socket_on_standard_io", 2, 0, {}, false, "0", false},
+                    SpeedRefusalCase{"comm_type_0", 0, -1, {}, true, "0", false},
+                    SpeedRefusalCase{"standard_io_unmapped", 0, -1, {}, false, "50", false},
+                    SpeedRefusalCase{"tcp_mapping", 0, -1, {"TARMADE_COM1=tcp:127.0.0.1:2323"}, false, "0", false},
+                    SpeedRefusalCase{"serial_handle", 1, 5, {}, false, "0", true},
+                    SpeedRefusalCase{"serial_mapping", 0, -1, {"TARMADE_COM1=/dev/ttyS0"}, false, "250", true},
+                    SpeedRefusalCase{"serial_mapping_too_fast", 0, -1, {"TARMADE_COM1=/dev/ttyS0"}, false, "230400", true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PortSetUp, LocalPlayOpensNoLineAndKeepsTheTerminal) {
     for (const char* baud : {"LOCAL", "Local"}) {

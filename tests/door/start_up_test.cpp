@@ -138,6 +138,7 @@ TEST(StartUp, MissingConfigurationShowsWhyAndTheExitScreenAndIsARefusal) {
 
 TEST(StartUp, InvalidBaudRateIsARefusal) {
     StartUp s("/GEN COM1 5");
+    s.h.platform.env = {"TARMADE_COM1=/dev/ttyS0"};
     EXPECT_EQ(s.h.run([](Game& g) {
         g.term.remoteMode = 1;
         g.door.baudText = "250";

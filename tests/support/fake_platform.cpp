@@ -70,6 +70,7 @@ void FakeChannel::write(std::string_view bytes) {
 CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
     lastRequest = request;
     if (refuseOpen) throw GameError{err::deviceUnavailable, "scripted refusal"};
+    if (!refuseHandleAs.empty()) throw LineRefused{refuseHandleAs};
     channelOpen = true;
     return channel_;
 }

@@ -111,6 +111,7 @@ public:
     CallerChannel& openChannel(const LineRequest& request) override;
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
+    bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
     void offerLocalScreen(const std::string& name) override { offeredScreens.push_back(name); }
     int processId() override { return fakeProcessId; }
@@ -129,6 +130,9 @@ public:
     LocalScreen localScreen = LocalScreen::undecided;
     bool channelOpen = false;
     bool refuseOpen = false;
+    // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
+    std::string refuseHandleAs;
+    bool standardInputPipe = false;
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     int fakeProcessId = 4711;

@@ -83,6 +83,7 @@ TEST(KeyWait, FunctionKeys) {
     EXPECT_TRUE(contains(h.screenRow(25), "F1 = Prompt line toggle"));
 
     h.platform.env = {"TARMADE_SHELL=/bin/sh"};
+    h.g().door.sysopShell = true;
     h.key(test::f5());
     getKey(h.g());
     EXPECT_EQ(h.g().term.keyText, test::f5());
@@ -195,6 +196,7 @@ TEST(InputLine, ChatAndTimeOutAndFunctionKeys) {
     // F5 runs the shell and, being no character, adds nothing to the line.
     Harness shell;
     shell.platform.env = {"TARMADE_SHELL=/bin/sh"};
+    shell.g().door.sysopShell = true;
     shell.connectCaller();
     shell.key(test::f5());
     shell.keys("\r");

@@ -111,6 +111,7 @@ TEST(SysopShell, RunsOnlyTheShellTheSysopNamed) {
     Harness on;
     on.connectCaller();
     on.platform.env = {"TARMADE_SHELL=/bin/bash"};
+    on.g().door.sysopShell = true;
     on.g().term.localKey = test::f5();
     handleSysopKey(on.g());
     EXPECT_EQ(on.platform.fakeConsole().shellRuns, 1);
@@ -121,6 +122,7 @@ TEST(SysopShell, RunsOnlyTheShellTheSysopNamed) {
     for (const char* unset : {"", "TARMADE_SHELL="}) {
         Harness off;
         off.connectCaller();
+        off.g().door.sysopShell = true;
         if (*unset) off.platform.env = {unset};
         text(off.g(), "abc");
         off.g().term.localKey = test::f5();

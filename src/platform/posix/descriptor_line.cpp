@@ -59,6 +59,8 @@ DescriptorLine::DescriptorLine(const LineEnds& ends, int wakeFd, std::function<v
     if (ends_.telnet) {
         telnet_ = std::make_unique<TelnetFilter>();
         writeRaw(telnet_->greeting());
+    } else if (ends_.quietTelnet) {
+        telnet_ = std::make_unique<TelnetFilter>(TelnetFilter::Mode::quiet);
     }
 }
 
@@ -137,7 +139,7 @@ char DescriptorLine::readChar() {
 
 void DescriptorLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
-    if (telnet_) writeRaw(TelnetFilter::escape(bytes));
+    if (telnet_) writeRaw(telnet_->encode(bytes));
     else writeRaw(bytes);
 }
 

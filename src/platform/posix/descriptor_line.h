@@ -18,6 +18,7 @@ struct LineEnds {
     int outFd = -1;
     bool ownsFds = false;      // close them with the line (never for standard I/O)
     bool telnet = false;       // the door speaks telnet on it
+    bool quietTelnet = false;  // the BBS speaks it: commands taken out, none sent (TelnetFilter)
     bool flowControl = false;  // clear-to-send is the CTS modem line
     // Output held this long without a byte taken means the caller is gone.
     double stallSeconds = 60;

@@ -10,11 +10,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/errors.h"
 #include "platform/posix/descriptor_line.h"
+#include "platform/posix/handle_kind.h"
 #include "platform/posix/serial_line.h"
 
 namespace tarm::posix {
@@ -76,14 +78,19 @@ int connectTo(const std::string& hostPort, int wakeFd, const std::function<void(
     return fd;
 }
 
-std::unique_ptr<CallerChannel> onDescriptors(int in, int out, bool owns, bool telnet, bool flowControl, int wakeFd,
-                                             std::function<void()> onWake) {
+// How the request's telnet applies to a descriptor: the door's own telnet wherever it is
+// asked for; the quiet kind only on a socket, as a terminal carries no telnet.
+LineEnds endsFor(const LineRequest& r, int in, int out, bool owns) {
     LineEnds ends;
     ends.inFd = in;
     ends.outFd = out;
     ends.ownsFds = owns;
-    ends.telnet = telnet;
-    ends.flowControl = flowControl;
+    ends.telnet = r.telnet;
+    ends.quietTelnet = !r.telnet && r.quietTelnet && !handleMismatch(in, LineRequest::Handle::connectedSocket);
+    return ends;
+}
+
+std::unique_ptr<CallerChannel> onDescriptors(const LineEnds& ends, int wakeFd, std::function<void()> onWake) {
     return std::make_unique<DescriptorLine>(ends, wakeFd, std::move(onWake));
 }
 
@@ -95,17 +102,23 @@ std::unique_ptr<CallerChannel> openLine(const LineRequest& r, int wakeFd, std::f
     case Kind::none:
         break;
     case Kind::stdio:
-        return onDescriptors(0, 1, false, r.telnet, false, wakeFd, std::move(onWake));
-    case Kind::descriptor:
-        // Some BBSes name a handle the door does not have when it runs on standard I/O.
+        return onDescriptors(endsFor(r, 0, 1, false), wakeFd, std::move(onWake));
+    case Kind::descriptor: {
+        // Some BBSes name a handle the door does not have when it runs on standard I/O;
+        // 0 and 1 are standard I/O as they are.
         if (r.fd <= 1 || ::fcntl(r.fd, F_GETFD) == -1)
-            return onDescriptors(0, 1, false, r.telnet, false, wakeFd, std::move(onWake));
-        return onDescriptors(r.fd, r.fd, true, r.telnet, r.flowControl, wakeFd, std::move(onWake));
+            return onDescriptors(endsFor(r, 0, 1, false), wakeFd, std::move(onWake));
+        // Checked before anything is written to it or its flags are touched.
+        if (std::optional<std::string> what = handleMismatch(r.fd, r.expected)) throw LineRefused{*what};
+        LineEnds ends = endsFor(r, r.fd, r.fd, true);
+        ends.flowControl = r.flowControl;
+        return onDescriptors(ends, wakeFd, std::move(onWake));
+    }
     case Kind::serial:
         return std::make_unique<SerialLine>(r.device, r.baudRate, r.flowControl, wakeFd, std::move(onWake));
     case Kind::tcp: {
         int fd = connectTo(r.device, wakeFd, onWake);
-        return onDescriptors(fd, fd, true, r.telnet, false, wakeFd, std::move(onWake));
+        return onDescriptors(endsFor(r, fd, fd, true), wakeFd, std::move(onWake));
     }
     }
     throw GameError{err::deviceUnavailable, "no line for " + r.portName};

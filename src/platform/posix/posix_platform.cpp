@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "platform/posix/handle_kind.h"
 #include "platform/posix/monotonic.h"
 #include "platform/posix/open_line.h"
 
@@ -21,6 +22,8 @@ namespace {
 // jumps. The status line changes once a minute, so waking more often is waste.
 constexpr double longestIdle = 60.0;
 }
+
+bool PosixPlatform::standardInputIsPipeOrSocket() { return isPipeOrSocket(0); }
 
 std::vector<std::string> PosixPlatform::environment() {
     std::vector<std::string> strings;

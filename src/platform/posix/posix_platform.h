@@ -33,6 +33,7 @@ public:
     // primary terminal is a hang-up, whoever noticed it.
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
+    bool standardInputIsPipeOrSocket() override;
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     TerminalConsole& terminalConsole() { return console_; }
     // The screen goes out on a socket of that name too; a live node already there keeps it.

@@ -22,6 +22,7 @@ bool weAccept(uint8_t option) { return option == optSga || option == optNaws; }
 
 std::string TelnetFilter::greeting() {
     std::string out;
+    if (mode_ == Mode::quiet) return out;
     // Offered options count as on: the client's agreement needs no answer.
     command(out, WILL, optEcho);
     command(out, WILL, optSga);
@@ -40,7 +41,18 @@ std::string TelnetFilter::escape(std::string_view bytes) {
     return out;
 }
 
+std::string TelnetFilter::encode(std::string_view bytes) const {
+    if (mode_ == Mode::negotiate) return escape(bytes);
+    std::string out(bytes);
+    for (char& c : out)
+        if (static_cast<uint8_t>(c) == IAC) c = ' ';
+    return out;
+}
+
 void TelnetFilter::receive(std::string_view bytes, std::string& keys, std::string& replies) {
+    // Quiet, the BBS answers its own client: whatever an answer would be is dropped.
+    std::string unsent;
+    std::string& answers = mode_ == Mode::quiet ? unsent : replies;
     for (char ch : bytes) {
         const auto b = static_cast<uint8_t>(ch);
         switch (state_) {
@@ -69,10 +81,10 @@ void TelnetFilter::receive(std::string_view bytes, std::string& keys, std::strin
             }
             // Any other command (NOP, GA, AYT, BRK, ...) is dropped.
             break;
-        case State::will: onWill(b, replies); state_ = State::data; break;
-        case State::wont: onWont(b, replies); state_ = State::data; break;
-        case State::doOpt: onDo(b, replies); state_ = State::data; break;
-        case State::dontOpt: onDont(b, replies); state_ = State::data; break;
+        case State::will: onWill(b, answers); state_ = State::data; break;
+        case State::wont: onWont(b, answers); state_ = State::data; break;
+        case State::doOpt: onDo(b, answers); state_ = State::data; break;
+        case State::dontOpt: onDont(b, answers); state_ = State::data; break;
         case State::sub:
             if (b == IAC) state_ = State::subIac;
             else if (sub_.size() < longestSub) sub_ += ch;
