@@ -5,15 +5,19 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "common/errors.h"
 #include "platform/posix/descriptor_line.h"
+#include "platform/posix/handle_kind.h"
 #include "platform/posix/open_line.h"
 #include "platform/posix/serial_line.h"
 #include "platform/posix/signals.h"
@@ -320,6 +324,119 @@ TEST(OpenLine, TcpConnectsToTheGivenPort) {
     } catch (const GameError& e) {
         EXPECT_EQ(e.number, err::deviceUnavailable);
     }
+}
+
+
+// Every kind of descriptor a BBS might leave the door, each opened fresh.
+struct HandleCase {
+    const char* name;
+    std::function<int()> open;
+    const char* kind;
+};
+
+int loopbackSocket(int type, bool listening) {
+    int fd = ::socket(AF_INET, type, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (listening) ::listen(fd, 1);
+    return fd;
+}
+
+// The slave of a fresh pseudo-terminal; the master is kept open beside it.
+int ptySlave() {
+    static int master = -1, slave = -1;
+    if (master < 0) ::openpty(&master, &slave, nullptr, nullptr, nullptr);
+    return ::dup(slave);
+}
+
+const HandleCase handleCases[] = {
+    {"file", [] { return ::open("/proc/self/exe", O_RDONLY); }, "a file"},
+    {"folder", [] { return ::open("/", O_RDONLY | O_DIRECTORY); }, "a folder"},
+    {"pipe", [] { int p[2]; ::pipe(p); ::close(p[0]); return p[1]; }, "a pipe"},
+    {"listening_socket", [] { return loopbackSocket(SOCK_STREAM, true); }, "a listening socket"},
+    {"udp_socket", [] { return loopbackSocket(SOCK_DGRAM, false); }, "a datagram socket"},
+    {"unconnected_socket", [] { return loopbackSocket(SOCK_STREAM, false); }, "a socket that is not connected"},
+    {"socket_pair", [] { int p[2]; ::socketpair(AF_UNIX, SOCK_STREAM, 0, p); ::close(p[1]); return p[0]; }, "a connected socket"},
+    {"pseudo_terminal", ptySlave, "a terminal"},
+    {"null_device", [] { return ::open("/dev/null", O_RDWR); }, "a device that is not a terminal"},
+};
+
+class HandleKinds : public testing::TestWithParam<HandleCase> {};
+
+TEST_P(HandleKinds, AreNamedAndMatchedToWhatALineNeeds) {
+    const HandleCase& c = GetParam();
+    const int fd = c.open();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(handleKind(fd), c.kind);
+    const bool socket = std::string(c.kind) == "a connected socket", terminal = std::string(c.kind) == "a terminal";
+    EXPECT_EQ(handleMismatch(fd, LineRequest::Handle::connectedSocket).has_value(), !socket);
+    EXPECT_EQ(handleMismatch(fd, LineRequest::Handle::terminal).has_value(), !terminal);
+    EXPECT_FALSE(handleMismatch(fd, LineRequest::Handle::any).has_value());
+    if (!socket) {
+        EXPECT_EQ(handleMismatch(fd, LineRequest::Handle::connectedSocket).value_or(""), c.kind);
+    }
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandleKinds, testing::ValuesIn(handleCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A handle refused is left as found: nothing written to it, its flags untouched.
+TEST(OpenLine, AHandleThatIsNotTheLineIsRefusedUntouched) {
+    char name[] = "/tmp/tarmade-handle-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::unlink(name);
+    const int flags = ::fcntl(fd, F_GETFL);
+    for (LineRequest::Handle expected : {LineRequest::Handle::connectedSocket, LineRequest::Handle::terminal}) {
+        LineRequest r = requestOf(LineRequest::Kind::descriptor);
+        r.fd = fd;
+        r.telnet = expected == LineRequest::Handle::connectedSocket;
+        r.expected = expected;
+        try {
+            openLine(r, -1, nullptr);
+            ADD_FAILURE() << "a file was taken for the line";
+        } catch (const LineRefused& e) {
+            EXPECT_EQ(e.what, "a file");
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL), flags);
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);  // still open: it is the BBS's
+    ::close(fd);
+}
+
+// The BBS's own socket: no negotiation, commands taken out, 0xFF sent as a blank.
+TEST(OpenLine, AQuietTelnetSocketNeverSendsAnIac) {
+    SocketPair p;
+    LineRequest r = requestOf(LineRequest::Kind::descriptor);
+    r.fd = ::dup(p.fd[0]);
+    r.quietTelnet = true;
+    r.expected = LineRequest::Handle::connectedSocket;
+    auto line = openLine(r, -1, nullptr);
+    EXPECT_EQ(drain(p.fd[1], 50), "");
+    put(p.fd[1], std::string("\xff\xfd\x18" "a\xff\xff" "b\xff\xfb\x01", 10));
+    EXPECT_EQ(keysOf(*line, 3), "a\xff" "b");
+    line->write("x\xffy");
+    EXPECT_EQ(drain(p.fd[1]), "x y");
+}
+
+// On a terminal the quiet kind does nothing: a terminal carries no telnet.
+TEST(OpenLine, QuietTelnetLeavesATerminalAlone) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    LineRequest r = requestOf(LineRequest::Kind::descriptor);
+    r.fd = slave;
+    r.quietTelnet = true;
+    auto line = openLine(r, -1, nullptr);
+    line->write("x\xffy");
+    EXPECT_EQ(drain(master), "x\xffy");
+    line->close();
+    ::close(master);
 }
 
 }  // namespace

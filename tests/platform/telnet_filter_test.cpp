@@ -67,6 +67,39 @@ const Script scripts[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TelnetScripts, testing::ValuesIn(scripts),
                          [](const auto& p) { return std::string(p.param.name); });
 
+class QuietTelnetScripts : public testing::TestWithParam<Script> {};
+
+// Quiet, on a socket whose BBS does the telnet: the same keys, and never an answer.
+TEST_P(QuietTelnetScripts, SameKeysNoReplies) {
+    TelnetFilter f(TelnetFilter::Mode::quiet);
+    EXPECT_EQ(f.greeting(), "");
+    std::string keys, replies;
+    for (const std::string& r : GetParam().reads) f.receive(r, keys, replies);
+    EXPECT_EQ(keys, GetParam().keys);
+    EXPECT_EQ(replies, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuietTelnetScripts, testing::ValuesIn(scripts),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct EncodeCase {
+    std::string bytes, negotiating, quiet;
+};
+
+TEST(TelnetFilter, EncodeDoublesFfOrSendsABlankWhenQuiet) {
+    const EncodeCase cases[] = {
+        {"ab", "ab", "ab"},
+        {"", "", ""},
+        {tn({IAC}), tn({IAC, IAC}), " "},
+        {tn({'x', IAC, IAC, 'y', 0xfe}), tn({'x', IAC, IAC, IAC, IAC, 'y', 0xfe}), tn({'x', ' ', ' ', 'y', 0xfe})},
+    };
+    const TelnetFilter negotiating, quiet(TelnetFilter::Mode::quiet);
+    for (const EncodeCase& c : cases) {
+        EXPECT_EQ(negotiating.encode(c.bytes), c.negotiating);
+        EXPECT_EQ(quiet.encode(c.bytes), c.quiet);
+    }
+}
+
 TEST(TelnetFilter, GreetingOffersEchoAndGoAheadSuppression) {
     TelnetFilter f;
     EXPECT_EQ(f.greeting(), tn({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, SGA}));
