@@ -209,8 +209,10 @@ TEST_F(CallerLine, ASocketCallerWhoHangsUpEndsTheGame) {
     EXPECT_FALSE(temporaryFilesLeft());
 }
 
+// The sysop's word telnet keeps the door's own negotiation on the socket a BBS hands over.
 TEST_F(CallerLine, InheritedTelnetSocketFromDoor32) {
     LoopbackPair tcp;
+    ScopedEnv mapping("TARMADE_COM1", "telnet");
     write("TARMADE.CFG", "Test BBS\r\nSam\r\nSysop\r\nDOOR32.SYS\r\nN/A\r\nN/A\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     write("DOOR32.SYS", "2\r\n" + std::to_string(tcp.door) +
                             "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJohn Smith\r\nRoad Hog\r\n100\r\n45\r\n1\r\n1\r\n");

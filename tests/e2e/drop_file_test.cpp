@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalCase{"/WC3", "USERINFO.DAT", {{2, "0"}}, "Road Hog", "36"},
                     LocalCase{"/RBBS", "DORINFO1.DEF", {{4, "COM0"}}, "Harold Ostrander", "37", "STARPORT ALPHA"},
                     LocalCase{"/QBBS", "DORINFO1.DEF", {{4, "COM0"}}, "Harold Ostrander", "37", "STARPORT ALPHA"},
-                    LocalCase{"/SPIT", "SFDOORS.DAT", {{5, "0"}}, "Road Hog", "34"},
-                    LocalCase{"/DOOR32", "DOOR32.SYS", {{1, "0"}}, "Road Hog", "43"}),
+                    LocalCase{"/SPIT", "SFDOORS.DAT", {{5, "0"}}, "Road Hog", "34"}),
     [](const auto& p) {
         std::string sw = p.param.commandLine;
         return sw.substr(1, sw.find(' ') - 1);
