@@ -81,6 +81,10 @@ bool lineHasSpeed(Game& g) {
 
 }  // namespace
 
+bool fieldsSayLocal(const Game& g) { return g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL"; }
+
+bool playsLocally(const Game& g) { return !g.door.callerOnStandardIo && fieldsSayLocal(g); }
+
 int32_t lineSpeed(int32_t rate) {
     for (std::string_view entry : baudTable) {
         if (entry.empty()) continue;
@@ -118,7 +122,7 @@ void openCallerLine(Game& g) {
     DoorState& d = g.door;
     if (d.portOpen) return;
     int32_t baudRate = roundToInt32(readNumber(d.baudText));
-    if (!d.callerOnStandardIo && (g.term.remoteMode == 0 || upperCase(d.baudText) == "LOCAL")) {
+    if (playsLocally(g)) {
         g.platform.chooseLocalScreen(LocalScreen::terminal);
         offerScreen(g);
         return;

@@ -14,6 +14,13 @@ namespace tarm {
 // trapped with the port hint.
 void openCallerLine(Game& g);
 
+// The door fields call the caller local: no port, or the speed text LOCAL.
+bool fieldsSayLocal(const Game& g);
+
+// The caller plays at the local keyboard and screen: the fields say local, and nothing
+// put the caller on the door's standard input/output instead.
+bool playsLocally(const Game& g);
+
 // The speed a line runs at for a rate: the rate itself when the speed table has it,
 // otherwise the next faster table speed (14400 runs at 19200), at most 115200.
 int32_t lineSpeed(int32_t rate);

@@ -67,8 +67,7 @@ void nameNodeFiles(Game& g) {
 // only a BBS hands a door those, so whoever plays there is a caller, never the sysop.
 void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
     const bool fromDropFile = sw.start != startLocal && sw.start != startFromCommandLine;
-    const bool local = g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL";
-    if (fromDropFile && local && g.platform.standardInputIsPipeOrSocket()) g.door.callerOnStandardIo = true;
+    if (fromDropFile && fieldsSayLocal(g) && g.platform.standardInputIsPipeOrSocket()) g.door.callerOnStandardIo = true;
     if (g.door.callerOnStandardIo && g.term.remoteMode == 0) {
         g.term.remoteMode = 1;
         g.door.comPortName = "COM1:";
@@ -113,8 +112,7 @@ void startUp(Game& g) {
     placeLocalCaller(g, *sw);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
     // decided with the line.
-    if (!g.door.callerOnStandardIo && (g.term.remoteMode == 0 || upperCase(g.door.baudText) == "LOCAL"))
-        g.platform.chooseLocalScreen(LocalScreen::terminal);
+    if (playsLocally(g)) g.platform.chooseLocalScreen(LocalScreen::terminal);
 
     checkMinutes(g);
     openCallerLine(g);
