@@ -284,7 +284,9 @@ TEST_P(DamagedFile, IsRefusedNotTakenForLocal) {
     const std::string bytes = firstLines(fixtureWith(fixtureOf(c.bbs), c.change), c.keptLines);
     const DropFields f = parse(c.bbs, bytes, {"WCPORTID=2"}, "/GTP");
     EXPECT_EQ(f.damaged, c.damaged);
-    if (!c.damaged) EXPECT_FALSE(f.refusal.has_value()) << f.refusal->message;
+    if (!c.damaged) {
+        EXPECT_FALSE(f.refusal.has_value()) << f.refusal->message;
+    }
 }
 
 constexpr std::size_t all = std::string::npos;
