@@ -8,6 +8,25 @@
 
 namespace tarm {
 
+// How a game ended, for the play log. Each ending says which it is where it is decided;
+// an ending that says nothing is read from the exit status.
+enum class GameEnding {
+    unknown,
+    quit,             // the player chose to quit
+    delivered,        // reached New York; the profit tells gain or loss
+    bankrupt,         // reached New York at a loss: the rig repossessed
+    crashed,
+    asleep,           // fell asleep at the wheel (a time-out at a question that must be answered)
+    truckStolen,
+    jailed,
+    outOfTime,
+    hungUp,           // the caller's line went
+    sysopEnded,       // the sysop's ESC
+    turnedAway,       // too few minutes to play
+    refused,          // the door refused the set-up
+    failed,           // the error trap ended it
+};
+
 // The door fields, the per-node names and the configuration settings.
 struct DoorState {
     std::string commandLine;  // as the BBS gave it
@@ -55,6 +74,8 @@ struct DoorState {
     // for the door (comm types 1 and 2); -1 otherwise.
     int16_t door32CommType = 0;
     int32_t door32Handle = -1;
+
+    GameEnding ending = GameEnding::unknown;
 };
 
 }  // namespace tarm

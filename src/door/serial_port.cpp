@@ -7,6 +7,7 @@
 #include "common/places.h"
 #include "common/tables.h"
 #include "door/screen_socket_name.h"
+#include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -95,8 +96,7 @@ void openCallerLine(Game& g) {
     // socket has no speed: BBSes write what they like there, 0 among it.
     const bool socketCaller = d.door32CommType == 2 && d.door32Handle >= 0;
     if (!socketCaller && (baudRate < 300 || baudRate > 115200)) {
-        localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
-        refuseSetUp(g);
+        refuseSetUp(g, Refusal{d.baudText + " = INVALID BAUD RATE"});
     }
     std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
     if (d.lockedBaud != 0) {

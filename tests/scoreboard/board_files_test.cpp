@@ -90,7 +90,7 @@ TEST_P(SaveFault, LeavesTheOldBoardWholeAndSaysWhy) {
     EXPECT_TRUE(contains(h.callerText(), "Recording new score...\r\n" + message + "\r\n")) << h.callerText();
     EXPECT_EQ(snapshot(h), old);
     std::set<std::string> left = namesIn(h.dir.path());
-    for (const char* name : {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "TARMADE.LCK", "TARMADE.ERR", "FILLER"})
+    for (const char* name : {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "TARMADE.LCK", "TARMADE.ERR", "TARMADE.LOG", "FILLER"})
         left.erase(name);
     EXPECT_EQ(left, std::set<std::string>{});
     if (c.logged) {
