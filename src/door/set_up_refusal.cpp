@@ -25,7 +25,8 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
     }
     g.term.lineText = refusal.message;
     logLine(g);
-    if (refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
+    // Only a sysop at the screen reads it there; a BBS waits for its node back.
+    if (atTerminal && refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
     if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, exitSetUpRefused);
     refuseSetUp(g);
 }

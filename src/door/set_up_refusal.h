@@ -11,8 +11,8 @@ namespace tarm {
 // screen (the caller is sent nothing) and, when no terminal shows that screen, as one
 // plain line to standard error; into the error log as a dated line (when the folder
 // takes it) and to the log printer. Then the program ends as a refused set-up (exit
-// status 2). A bell (door.bell, so HORN OFF silences it), a pause and, for a sysop at a
-// terminal, the exit screen may come before the end.
+// status 2). A bell (door.bell, so HORN OFF silences it) may come first, and for a sysop
+// at a terminal a pause and the exit screen.
 struct Refusal {
     std::string message;
     bool bell = false;
