@@ -66,7 +66,7 @@ const char usage[] =
     "\n"
     "Options (read before the switch search, which never sees them):\n"
     "  --drop-file PATH   the drop file's path, overriding line 4 of the node's configuration file;\n"
-    "                     anywhere on a game's command line\n"
+    "                     anywhere on a game's command line (also --drop-file=PATH)\n"
     "  --init DIR         the pictures, a run script, a configuration file (TARMADE.CFG, or with\n"
     "                     --nodes N, TARMAD1.CFG to TARMADN.CFG) and an empty board; keeps every\n"
     "                     file that is there\n"
