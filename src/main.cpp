@@ -15,16 +15,21 @@
 // gives the caller standard input/output never sees the local screen there.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "door/drop_file_option.h"
+#include "common/errors.h"
 #include "door/error_trap.h"
 #include "door/screen_socket_name.h"
 #include "door/start_up.h"
 #include "platform/posix/attach_client.h"
 #include "platform/posix/posix_platform.h"
+#include "sysop/door_folder.h"
+#include "sysop/scores.h"
 
 #ifndef TARMADE_VERSION
 #define TARMADE_VERSION "unknown"
@@ -33,22 +38,59 @@
 namespace {
 
 const char usage[] =
-    "Usage: tarmade SWITCHES        play one trip for one caller (started by the BBS)\n"
-    "       tarmade --attach [N]    watch node N's local screen, N as --nodes shows it\n"
-    "                               (0: the game without a node number; no N: the one playing)\n"
-    "       tarmade --nodes         list the nodes playing in this folder\n"
+    "Usage: tarmade SWITCHES [--drop-file PATH]   play one trip for one caller (the BBS starts this)\n"
+    "       tarmade --init DIR [--nodes N]        make a ready door folder in DIR\n"
+    "       tarmade --scores                      print the top ten of this folder's board\n"
+    "       tarmade --reset-scores                keep a dated copy of the board, start an empty one\n"
+    "       tarmade --nodes                       list the nodes playing in this folder\n"
+    "       tarmade --attach [N]                  watch node N's local screen, N as --nodes shows it\n"
+    "                                             (0: the game without a node number; no N: the one playing)\n"
     "       tarmade --help | --version\n"
     "\n"
-    "The game's switches (DOS style, read as one line, in any case):\n"
+    "The game's switches (DOS style, read as one line, in any case; the first of this order wins):\n"
     "  /LOCAL             the sysop plays at this terminal; /LOCAL/C in colour\n"
+    "  /WC3               Wildcat! 3: USERINFO.DAT (the port from WCPORTID)\n"
+    "  /WC                Wildcat!: CALLINFO.BBS\n"
+    "  /RBBS, /QBBS       RBBS-PC, QuickBBS: DORINFO1.DEF\n"
+    "  /GTP               GT Power's drop file; /2, /3 or /4 name its port\n"
+    "  /GAP               DOOR.SYS (GAP and the many BBSes that write the 52-line DOOR.SYS)\n"
+    "  /PHX               Phoenix's drop file\n"
+    "  /PCB               PCBoard: PCBOARD.SYS\n"
+    "  /WWIV              WWIV: CHAIN.TXT\n"
+    "  /SPIT              Spitfire: SFDOORS.DAT\n"
+    "  /DOOR32            DOOR32.SYS (most current BBSes)\n"
     "  /GEN COMn d [AN]   a caller on port n (1 or 2) at speed code d (0, 2-9); AN: colour\n"
     "  NODE n             node n's files (TARMADn.CFG, TARMADn.ERR), for several nodes\n"
-    "  --drop-file PATH   the drop file to read, in place of line 4 of the configuration\n"
-    "  The game needs TARMADE.CFG (TARMADn.CFG for node n) in the current folder.\n"
+    "  The drop-file switches read the drop file named on line 4 of TARMADE.CFG\n"
+    "  (TARMADn.CFG for node n), which must be in the current folder for every switch.\n"
     "\n"
-    "Watching a node (run in the door's folder, as the door's user or root):\n"
-    "  The sysop's keys act as at the node: F1 status/help line, F9 chat, ESC ends the\n"
-    "  game. Ctrl-] or Ctrl-C leaves and the game goes on.\n";
+    "Options (read before the switch search, which never sees them):\n"
+    "  --drop-file PATH   the drop file's path, overriding line 4 of the node's configuration file;\n"
+    "                     anywhere on a game's command line (also --drop-file=PATH)\n"
+    "  --init DIR         the pictures, a run script, a configuration file (TARMADE.CFG, or with\n"
+    "                     --nodes N, TARMAD1.CFG to TARMADN.CFG) and an empty board; keeps every\n"
+    "                     file that is there\n"
+    "  --scores           rank, name, date and profit of the ten best trips (TARMADE.DAT)\n"
+    "  --reset-scores     the board as TARMADE-yyyymmdd-hhmmss.DAT, then an empty board and its\n"
+    "                     bulletins (SCORBORD.ASC, SCORBORD.SCR, SCORBORD.HTM)\n"
+    "  --nodes            each node playing here: node, player, speed, minutes, where, watcher\n"
+    "  --attach [N]       the node's screen and its sysop keys: F1 status/help line, F9 chat,\n"
+    "                     ESC ends the game; Ctrl-] or Ctrl-C leaves and the game goes on\n"
+    "\n"
+    "Environment:\n"
+    "  TARMADE_COM1 .. TARMADE_COM4   the line for that port: unset or empty for standard I/O,\n"
+    "                     telnet (standard I/O, the door speaks telnet), a device path such as\n"
+    "                     /dev/ttyS0, or tcp:HOST:PORT (a connection the door makes)\n"
+    "  TARMADE_CHARSET    cp437, utf-8 or auto: the caller's character set (unset: auto for a\n"
+    "                     remote caller)\n"
+    "  TARMADE_SHELL      the shell F5 starts at the node's own keyboard (unset: no shell)\n"
+    "  WCPORTID           the port (1 to 4) for a Wildcat! 3 caller\n"
+    "\n"
+    "Files in the door's folder: TARMADE.CFG / TARMADn.CFG, TARMADE.DAT (the board),\n"
+    "SCORBORD.ASC, .SCR and .HTM (bulletins), TARMADE.ERR / TARMADn.ERR (error log),\n"
+    "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC). Exit status: 0 a game\n"
+    "(or a caller turned away), 1 a trapped failure, 2 a refused set-up, 128+n signal n.\n"
+    "The whole guide: man 6 tarmade.\n";
 
 int usageError(const std::string& what) {
     std::fprintf(stderr, "tarmade: %s\nTry 'tarmade --help'.\n", what.c_str());
@@ -87,11 +129,60 @@ int attach(const Arguments& args) {
     return 2;
 }
 
+// A sysop's tool beside the game: the game's file and board code on this machine, in
+// the current folder (or the one the tool makes), its report on standard output.
+int runTool(const std::function<std::string(tarm::Game&)>& tool) {
+    try {
+        tarm::posix::PosixPlatform platform;
+        tarm::Game g(platform, "");
+        std::fputs(tool(g).c_str(), stdout);
+        return 0;
+    } catch (const tarm::GameError& e) {
+        std::fprintf(stderr, "tarmade: %s (%s)\n", std::string(tarm::errorDescription(e.number)).c_str(),
+                     e.detail.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarmade: %s\n", e.what());
+    }
+    return 1;
+}
+
+// Where the pictures are: beside an installed program, or in the source tree of a build.
+std::filesystem::path picturesFolder() {
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = program.parent_path().parent_path() / TARMADE_PICTURES_SUBDIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return TARMADE_SOURCE_PICTURES;
+}
+
+int initFolder(const Arguments& args) {
+    if (args.size() != 2 && args.size() != 4) return usageError("--init takes a folder and, at most, --nodes N");
+    tarm::DoorFolderPlan plan;
+    plan.folder = std::filesystem::absolute(args[1]);
+    if (args.size() == 4) {
+        const std::string& n = args[3];
+        const bool number = !n.empty() && n.size() <= 2 && n.find_first_not_of("0123456789") == std::string::npos;
+        if (args[2] != "--nodes" || !number || std::stoi(n) < 1)
+            return usageError("--init DIR takes --nodes N with N from 1 to 99");
+        plan.nodes = std::stoi(n);
+    }
+    plan.pictures = picturesFolder();
+    if (!std::filesystem::is_directory(plan.pictures))
+        return usageError("cannot find the pictures to copy (looked in " + plan.pictures.string() + ")");
+    std::error_code ec;
+    plan.program = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) return usageError("cannot tell where this program is: " + ec.message());
+    return runTool([&](tarm::Game& g) { return tarm::makeDoorFolder(g, plan); });
+}
+
 // The sysop's Unix-style options, taken before anything reads the game's command
 // line; nothing when the arguments are the game's.
 std::optional<int> sysopOption(const Arguments& args) {
     if (args.empty() || args[0].compare(0, 2, "--") != 0) return std::nullopt;
     const std::string& option = args[0];
+    if (option == "--init") return initFolder(args);
     if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
         std::fputs(usage, stdout);
@@ -102,6 +193,8 @@ std::optional<int> sysopOption(const Arguments& args) {
         return 0;
     }
     if (option == "--attach") return attach(args);
+    if (option == "--scores") return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
+    if (option == "--reset-scores") return runTool([](tarm::Game& g) { return tarm::resetScores(g); });
     if (option == "--nodes") {
         auto games = playingGames();
         if (games.empty())

@@ -1,6 +1,6 @@
 #include "door/command_line.h"
 
-#include "terminal/leave_game.h"
+#include "door/set_up_refusal.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -11,8 +11,7 @@ std::string textAt(std::string_view s, std::size_t position, std::size_t length)
 }
 
 void refuseCommandLine(Game& g) {
-    localPrintLine(g, "Bad command line, check game doc's!");
-    refuseSetUp(g);
+    refuseSetUp(g, Refusal{"Bad command line, check game doc's!", false, 0, "Type tarmade --help for the switches and options."});
 }
 
 }  // namespace tarm

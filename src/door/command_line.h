@@ -10,7 +10,7 @@ namespace tarm {
 // length characters from a 1-based position; whatever lies past the end reads as nothing.
 std::string textAt(std::string_view s, std::size_t position, std::size_t length);
 
-// "Bad command line, check game doc's!" on the local screen, then refuseSetUp.
+// "Bad command line, check game doc's!" and a line naming --help: a refusal.
 [[noreturn]] void refuseCommandLine(Game& g);
 
 }  // namespace tarm

@@ -8,6 +8,25 @@
 
 namespace tarm {
 
+// How a game ended, for the play log. Each ending says which it is where it is decided;
+// an ending that says nothing is read from the exit status.
+enum class GameEnding {
+    unknown,
+    quit,             // the player chose to quit
+    delivered,        // reached New York; the profit tells gain or loss
+    bankrupt,         // reached New York at a loss: the rig repossessed
+    crashed,
+    asleep,           // fell asleep at the wheel (a time-out at a question that must be answered)
+    truckStolen,
+    jailed,
+    outOfTime,
+    hungUp,           // the caller's line went
+    sysopEnded,       // the sysop's ESC
+    turnedAway,       // too few minutes to play
+    refused,          // the door refused the set-up
+    failed,           // the error trap ended it
+};
+
 // The door fields, the per-node names and the configuration settings.
 struct DoorState {
     std::string commandLine;  // as the BBS gave it
@@ -62,6 +81,8 @@ struct DoorState {
     // F5 may start a shell: /LOCAL play, or the node's own terminal beside a caller on a
     // device or a socket. Never when the caller may be the one at the terminal.
     bool sysopShell = false;
+
+    GameEnding ending = GameEnding::unknown;
 };
 
 }  // namespace tarm

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/error_log.h"
 #include "common/places.h"
+#include "door/play_log.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -32,6 +33,7 @@ void closeQuietly(Game& g) {
 }  // namespace
 
 void trapError(Game& g, const GameError& e) {
+    g.door.ending = GameEnding::failed;
     const std::string logText = errorLogLine(g, e);
     appendErrorLog(g, errorLogEntry(g, e));
     try {
@@ -45,7 +47,9 @@ void trapError(Game& g, const GameError& e) {
     endAfterFailure(g);
 }
 
-int runProgram(Game& g, const std::function<void()>& body) {
+namespace {
+
+int runUnderTrap(Game& g, const std::function<void()>& body) {
     try {
         try {
             body();
@@ -63,6 +67,15 @@ int runProgram(Game& g, const std::function<void()>& body) {
         return end.status;
     }
     return 0;
+}
+
+}  // namespace
+
+int runProgram(Game& g, const std::function<void()>& body) {
+    const int status = runUnderTrap(g, body);
+    // A negative status is no game's: a test that stopped the body on purpose.
+    if (status >= 0) appendPlayLog(g, status);
+    return status;
 }
 
 }  // namespace tarm

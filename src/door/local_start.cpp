@@ -2,6 +2,7 @@
 
 #include "common/tables.h"
 #include "door/player_name.h"
+#include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 
@@ -46,8 +47,7 @@ void startLocal(Game& g) {
     g.platform.chooseLocalScreen(LocalScreen::terminal);
     // Without a terminal nobody could answer the name prompt: say so instead of waiting.
     if (!g.platform.console().keyboardPresent()) {
-        localPrintLine(g, "/LOCAL needs a terminal to play at; start it from one.");
-        refuseSetUp(g);
+        refuseSetUp(g, Refusal{"/LOCAL needs a terminal to play at; start it from one."});
     }
     localPrint(g, "Enter Name for game: ");
     setPlayerName(g, readLocalLine(g, localNameLimit));

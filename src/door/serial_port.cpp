@@ -129,8 +129,7 @@ void openCallerLine(Game& g) {
     }
     // The caller's own speed is tested, before any locked speed replaces it.
     if (lineHasSpeed(g) && (baudRate < 300 || baudRate > 115200)) {
-        localPrintLine(g, d.baudText + " = INVALID BAUD RATE");
-        refuseSetUp(g);
+        refuseSetUp(g, Refusal{d.baudText + " = INVALID BAUD RATE"});
     }
     std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
     if (d.lockedBaud != 0) {

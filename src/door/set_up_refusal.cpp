@@ -9,12 +9,25 @@
 namespace tarm {
 
 void refuseSetUp(Game& g, const Refusal& refusal) {
+    g.door.ending = GameEnding::refused;
+    const bool atTerminal = g.platform.localScreenOnTerminal();
     if (refusal.bell) localPrint(g, g.door.bell);
     localPrintLine(g, refusal.message);
-    appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + refusal.message);
+    if (!refusal.hint.empty()) localPrintLine(g, refusal.hint);
+    if (!atTerminal) {
+        g.platform.tellWithoutScreen(refusal.message);
+        if (!refusal.hint.empty()) g.platform.tellWithoutScreen(refusal.hint);
+    }
+    try {
+        appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + refusal.message);
+    } catch (const ErrorLogFailed&) {
+        // A folder we may not write still gets its refusal told, and its status.
+    }
     g.term.lineText = refusal.message;
     logLine(g);
-    if (refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
+    // Only a sysop at the screen reads it there; a BBS waits for its node back.
+    if (atTerminal && refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
+    if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, exitSetUpRefused);
     refuseSetUp(g);
 }
 

@@ -11,6 +11,7 @@
 #include "door/connections.h"
 #include "door/serial_port.h"
 #include "scoreboard/scoreboard.h"
+#include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -83,9 +84,11 @@ void checkMinutes(Game& g) {
     // so with no line open the message and the leaving sequence go to the local screen
     // only (instead of a carrier check that finds no line and reports it lost).
     if (g.platform.channel() == nullptr) g.term.remoteMode = 0;
+    if (!g.platform.localScreenOnTerminal()) g.platform.tellWithoutScreen("Sorry... not enough time to Play!");
     sendBlankLine(g);
     line(g, "Sorry... not enough time to Play!");
     pause(g, 3);
+    g.door.ending = GameEnding::turnedAway;
     leaveGame(g);
 }
 
@@ -101,10 +104,9 @@ void startUp(Game& g) {
         // Only the sysop's own game is sure to be at a terminal; a BBS may have given
         // the caller standard input/output, which must not see the local screen.
         if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
-        localPrintLine(g, "NO " + g.door.fileName + " found!");
-        // The exit screen clears at once; give the sysop time to read why.
-        pause(g, 3);
-        leaveGame(g, exitSetUpRefused);
+        // The exit screen clears at once; give the sysop time to read why. A line the
+        // door does not know yet gets no exit screen at all.
+        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found!", false, 3, {}, true});
     }
 
     if (sw == nullptr) refuseCommandLine(g);

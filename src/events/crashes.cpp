@@ -79,6 +79,8 @@ void loseTruck(Game& g) {
         waitForKey(g);
         sendBlankLine(g);
     }
+    if (g.door.ending == GameEnding::unknown)
+        g.door.ending = g.trip.fatigueFactor == 100 ? GameEnding::asleep : GameEnding::crashed;
     leaveGame(g);
 }
 

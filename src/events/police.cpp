@@ -108,6 +108,7 @@ bool bribeJudge(Game& g) {
     line(g, "OH NO!  Now your I.C.C. driver's license has been REVOKED!!!");
     pause(g, 4);
     waitForKey(g);
+    g.door.ending = GameEnding::jailed;
     repossessTruck(g);
 }
 

@@ -109,7 +109,10 @@ void roadsideEncounter(Game& g) {
     roadsideOutcome(g);
     g.term.localRow = static_cast<int16_t>(g.term.localRow + 3);
     sendBlankLine(g);
-    if (e.encounterResult == truckStolen) loseTruck(g);
+    if (e.encounterResult == truckStolen) {
+        g.door.ending = GameEnding::truckStolen;
+        loseTruck(g);
+    }
     if (e.encounterReward != 0) g.trip.tripExpenses -= e.encounterReward;
     g.trip.dashboardFresh = TRUE_;
 }

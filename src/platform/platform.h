@@ -92,6 +92,11 @@ public:
     virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) {
         (void)processOf;
     }
+    // A terminal shows the local screen now: what is printed there is read by the sysop.
+    virtual bool localScreenOnTerminal() = 0;
+    // One line for a sysop who has no local screen to read it on (a refusal, a failure
+    // before the caller's line is known); the Linux door writes it on standard error.
+    virtual void tellWithoutScreen(const std::string& line) { (void)line; }
     // What the sysop's list of nodes shows about this game, as labelled fields in order.
     virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
 

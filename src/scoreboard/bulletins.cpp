@@ -9,6 +9,7 @@
 #include "common/places.h"
 #include "scoreboard/bulletin_pictures.h"
 #include "scoreboard/score_lines.h"
+#include "scoreboard/web_page.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -55,6 +56,8 @@ void addColourBulletins(Game& g, ReplacementSet& files, const std::vector<std::s
         localPrintLine(g, "Writing Color Bulletin " + path);
         files.add(path, screen);
     }
+    g.door.fileName = std::string(webPageName);
+    files.add(webPageName, webPage(screen));
 }
 
 }  // namespace
@@ -70,6 +73,11 @@ void writeBulletins(Game& g) {
     }
     addColourBulletins(g, files, boardLines);
     files.commit();
+}
+
+void makeBoard(Game& g) {
+    for (std::string& s : g.board.scoreLines) s = emptySlot();
+    writeBoardAndBulletins(g);
 }
 
 void writeBoardAndBulletins(Game& g) {

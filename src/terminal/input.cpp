@@ -49,6 +49,7 @@ void readCallerChar(Game& g) {
     localLocate(g, 24, 1);
     localPrintLine(g, "");
     localPrintLine(g, "Game Terminated...");
+    g.door.ending = GameEnding::sysopEnded;
     endProgram(g);
 }
 
@@ -266,6 +267,7 @@ void checkCarrier(Game& g) {
     localLocate(g, 24, 1);
     localPrint(g, g.term.lineText);
     logLine(g);
+    g.door.ending = GameEnding::hungUp;
     endProgram(g);
 }
 

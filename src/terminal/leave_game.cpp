@@ -31,6 +31,11 @@ void leaveGame(Game& g, int status) {
     endProgram(g, status);
 }
 
+void quitGame(Game& g) {
+    g.door.ending = GameEnding::quit;
+    leaveGame(g);
+}
+
 void endProgram(Game& g, int status) {
     pause(g, 2);
     closeCallerLine(g);

@@ -11,6 +11,9 @@ constexpr int exitSetUpRefused = 2;  // the door refused to start: command line,
 // The orderly way out: exit screen, return message, endProgram. Never returns.
 [[noreturn]] void leaveGame(Game& g, int status = exitGameOver);
 
+// The player chose to quit: leaveGame, logged as a quit.
+[[noreturn]] void quitGame(Game& g);
+
 // Pauses 2 seconds, closes everything and ends with status.
 [[noreturn]] void endProgram(Game& g, int status = exitGameOver);
 

@@ -73,6 +73,7 @@ void checkTimeLeft(Game& g) {
         setColour(g, 15);
         line(g, "Sorry...  You've run out of TIME!");
         pause(g, 3);
+        g.door.ending = GameEnding::outOfTime;
         leaveGame(g);
     }
     if (left <= 5 && static_cast<float>(left) != g.term.lastWarnedMinutes) {

@@ -61,7 +61,7 @@ Step truckStopHour(Game& g) {
         } while (chatInterrupted(g));
         if (upperCase(g.term.inputText) == "Y") t.quitRequested = TRUE_;
     }
-    if (t.quitRequested != 0) leaveGame(g);
+    if (t.quitRequested != 0) quitGame(g);
     return Step::driveHour;
 }
 
@@ -101,7 +101,7 @@ void askSpeed(Game& g) {
         if (t.speedMph > fastest) t.speedMph = fastest;
         checkSameSpeed(g);
         if (t.sameSpeedCrash != 0) crashTruck(g);
-        if (!g.term.inputText.empty() && (g.term.inputText[0] == 'Q' || g.term.inputText[0] == 'q')) leaveGame(g);
+        if (!g.term.inputText.empty() && (g.term.inputText[0] == 'Q' || g.term.inputText[0] == 'q')) quitGame(g);
         if (t.speedMph < slowest) {
             colour(g, 12);
             line(g, "Come on!  You have to go at least 20 mph!");

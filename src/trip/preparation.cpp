@@ -101,7 +101,7 @@ void chooseWeight(Game& g) {
             sendBlankLine(g);
             text(g, quitPrompt);
             askYesNo(g);
-            if (g.term.yesAnswer != 0) leaveGame(g);
+            if (g.term.yesAnswer != 0) quitGame(g);
             // Unanswered, the two questions would take turns for ever: a caller who
             // walks away still leaves when the minutes run out.
             if (g.term.inputTimedOut != 0) checkTimeLeft(g);

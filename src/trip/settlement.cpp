@@ -176,6 +176,7 @@ void deliverLoad(Game& g) {
         line(g, "You'd make a LOT more money washing dishes!");
     }
     pause(g, 3);
+    g.door.ending = GameEnding::delivered;
     leaveGame(g);
 }
 
@@ -191,6 +192,7 @@ void badTrip(Game& g) {
     sendBlankLine(g);
     line(g, "Your Rig has just been repossessed!");
     pause(g, 3);
+    g.door.ending = GameEnding::bankrupt;
     leaveGame(g);
 }
 

@@ -99,7 +99,7 @@ void titleMenu(Game& g) {
         switch (menuChoice(g)) {
         case 'P': return;
         case 'I': showInstructions(g); break;
-        case 'Q': leaveGame(g);
+        case 'Q': quitGame(g);
         case 'S': setupMenu(g); break;
         }
     }
@@ -159,7 +159,7 @@ void setupMenu(Game& g) {
     } else if (choice == 6) {
         if (confirm(g, quitPrompt)) {
             t.quitRequested = TRUE_;
-            leaveGame(g);
+            quitGame(g);
         }
     }
     // 5 goes back to the title screen like anything else: play starts only there.

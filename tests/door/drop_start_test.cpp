@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DropStart, Wildcat3WithoutPortIdRefusesWithBellAndPause) {
     DropStart s("/WC3", "USERINFO.DAT", fixtureBytes("USERINFO.DAT"));
     s.h.platform.env = {"PATH=/usr/bin"};
+    s.h.platform.localScreen = LocalScreen::terminal;  // the pause is for a sysop at the screen
     EXPECT_EQ(s.run(), exitSetUpRefused);
     EXPECT_TRUE(contains(s.h.screenText(), "ERROR! No WCPORTID environment variable set!"));
     EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), "  ERROR! No WCPORTID environment variable set!\r\n"));

@@ -308,7 +308,8 @@ TEST(StartUp, AnyCommandLineEndsInOrder) {
         s.h.callerBytes("Q", 1);
         const int status = s.run();
         EXPECT_TRUE(status == exitGameOver || status == exitSetUpRefused) << commandLine.substr(0, 40);
-        EXPECT_FALSE(s.h.exists("TARMADE.ERR")) << commandLine.substr(0, 40);
+        // A refusal is logged as one dated line; nothing was trapped.
+        EXPECT_FALSE(contains(s.h.readFile("TARMADE.ERR"), "Error#")) << commandLine.substr(0, 40);
     }
 }
 

@@ -237,6 +237,55 @@ TEST_F(CallerLine, InheritedTelnetSocketFromDoor32) {
     EXPECT_EQ(game.waitExit(), 0);
 }
 
+// A BBS's socket mode with no terminal at all (standard input /dev/null, output and
+// error to files, as Synchronet does): the game's last screen used to land on standard
+// error, line by line in the BBS's log.
+TEST_F(CallerLine, ASocketGameWithoutTerminalWritesNothingOnStandardError) {
+    LoopbackPair tcp;
+    constexpr int handle = 5;
+    write("TARMADE.CFG", "Test BBS\r\nSam\r\nSysop\r\nDOOR32.SYS\r\nN/A\r\nN/A\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    write("DOOR32.SYS", "2\r\n" + std::to_string(handle) +
+                            "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJohn Smith\r\nRoad Hog\r\n100\r\n45\r\n1\r\n1\r\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) _exit(126);
+        ::dup2(tcp.door, handle);
+        int in = ::open("/dev/null", O_RDONLY), out = ::open("OUT", O_WRONLY | O_CREAT | O_TRUNC, 0600),
+            err = ::open("ERR", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != handle) ::close(fd);
+        ::setsid();
+        ::execl(TARMADE_BINARY, TARMADE_BINARY, "/DOOR32", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(tcp.door);
+    TelnetCaller caller(tcp.caller);
+    ASSERT_TRUE(caller.waitForText(titlePrompt)) << caller.screen().text();
+    caller.send("q");
+    ASSERT_TRUE(caller.waitForText("Press key to continue...")) << caller.screen().text();
+    caller.send(std::string("\r\0", 2));
+    EXPECT_TRUE(caller.waitForText("Please wait, returning to Test BBS")) << caller.screen().text();
+    int status = -1;
+    for (double deadline = monotonicNow() + 60; ::waitpid(pid, &status, WNOHANG) == 0;) {
+        if (monotonicNow() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the game did not end";
+        }
+        caller.pump(50);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const char* name : {"ERR", "OUT"}) {
+        std::ifstream f(dir.path() / name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, "") << name;
+    }
+}
+
 // A door mapped to `telnet`, started by socat for each connection the way inetd would,
 // and the real telnet client calling it.
 TEST_F(CallerLine, RealTelnetClientThroughSocat) {

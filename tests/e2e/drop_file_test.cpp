@@ -164,7 +164,9 @@ TEST_F(DropFileGame, TooFewMinutesTurnsTheCallerAway) {
 TEST_F(DropFileGame, TooFewMinutesTurnsARemoteCallerAwayBeforeThePort) {
     PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{19, "8"}}));
     EXPECT_EQ(s.waitExit(), 0);
-    EXPECT_TRUE(s.screen().contains("Please wait, returning to Starport Alpha")) << s.screen().text();
+    // No screen of the door's reaches a line it never opened; standard error says why.
+    EXPECT_TRUE(s.screen().contains("Sorry... not enough time to Play!")) << s.screen().text();
+    EXPECT_FALSE(s.screen().contains("Please wait, returning to")) << s.screen().text();
     EXPECT_FALSE(s.screen().contains("Lost Carrier"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR"));
 }

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* today = "12-20-26";  // the fake clock's date
-const char* const recorded[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR"};
+const char* const recorded[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM"};
 
 std::map<std::string, std::string> snapshot(const Harness& h) {
     std::map<std::string, std::string> files;
@@ -90,7 +90,7 @@ TEST_P(SaveFault, LeavesTheOldBoardWholeAndSaysWhy) {
     EXPECT_TRUE(contains(h.callerText(), "Recording new score...\r\n" + message + "\r\n")) << h.callerText();
     EXPECT_EQ(snapshot(h), old);
     std::set<std::string> left = namesIn(h.dir.path());
-    for (const char* name : {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "TARMADE.LCK", "TARMADE.ERR", "FILLER"})
+    for (const char* name : {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "TARMADE.LCK", "TARMADE.ERR", "TARMADE.LOG", "FILLER"})
         left.erase(name);
     EXPECT_EQ(left, std::set<std::string>{});
     if (c.logged) {

@@ -158,6 +158,7 @@ TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
         std::set<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(h.dir.path())) left.insert(e.path().filename().string());
         left.erase("TARMADE.LCK");
+        left.erase("TARMADE.LOG");
         EXPECT_EQ(left, std::set<std::string>{"TARMADE.ERR"});
     }
 }

@@ -120,6 +120,8 @@ public:
         for (const auto& [label, value] : fields)
             if (label == "Where" && (placesShown.empty() || placesShown.back() != value)) placesShown.push_back(value);
     }
+    bool localScreenOnTerminal() override { return localScreen == LocalScreen::terminal; }
+    void tellWithoutScreen(const std::string& line) override { standardError += line + "\n"; }
 
     FakeClock& fakeClock() { return clock_; }
     FakeConsole& fakeConsole() { return console_; }
@@ -138,6 +140,7 @@ public:
     int fakeProcessId = 4711;
     std::vector<std::pair<std::string, std::string>> nodeStatus;  // the last published
     std::vector<std::string> placesShown;  // each change of "Where", in order
+    std::string standardError;  // what the door wrote on standard error
     long idleCalls = 0;
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.

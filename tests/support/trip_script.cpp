@@ -27,6 +27,8 @@ public:
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         base_.publishNodeStatus(fields);
     }
+    bool localScreenOnTerminal() override { return base_.localScreenOnTerminal(); }
+    void tellWithoutScreen(const std::string& line) override { base_.tellWithoutScreen(line); }
     void idle(double maxSeconds) override {
         beforeWait_();
         base_.idle(maxSeconds);

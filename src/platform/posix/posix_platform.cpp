@@ -141,6 +141,7 @@ void PosixPlatform::offerLocalScreen(const std::string& name) {
 }
 
 int PosixPlatform::processId() { return static_cast<int>(::getpid()); }
+void PosixPlatform::tellWithoutScreen(const std::string& line) { writeQuietly(2, line + "\n"); }
 
 void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) {
     status_ = fields;

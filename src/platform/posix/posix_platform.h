@@ -35,6 +35,9 @@ public:
     std::vector<std::string> environment() override;
     bool standardInputIsPipeOrSocket() override;
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
+    bool localScreenOnTerminal() override { return !console_.headless(); }
+    // Standard error, whatever it is: a terminal, the BBS's log, a file.
+    void tellWithoutScreen(const std::string& line) override;
     TerminalConsole& terminalConsole() { return console_; }
     // The screen goes out on a socket of that name too; a live node already there keeps it.
     void offerLocalScreen(const std::string& name) override;

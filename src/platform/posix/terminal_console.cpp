@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -21,16 +22,17 @@ void asSysopKey(std::string& key) {
     if (key.size() == 1 && key[0] == '\x03') key[0] = '\x1b';
 }
 
+}  // namespace
+
 void writeQuietly(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
 }
-
-}  // namespace
 
 TerminalConsole::TerminalConsole(int inFd, int outFd, LocalScreen where) : inFd_(inFd), outFd_(outFd) {
     if (!activeConsole) {
@@ -64,7 +66,6 @@ void TerminalConsole::choose(LocalScreen where) {
     if (where != LocalScreen::terminal) return;
     if (!isatty(inFd_) || !isatty(outFd_)) {
         where_ = LocalScreen::headless;
-        noTerminal_ = true;
         return;
     }
     auto view = std::make_unique<View>(inFd_, outFd_, View::Kind::terminal, false);
@@ -187,12 +188,9 @@ void TerminalConsole::restore() {
             text += "tarmade: this terminal is smaller than the 80 x 25 the game draws; rows or "
                     "columns were cut off (the status line was kept on the last row).\r\n";
         p->restore(text);
-    } else if ((where_ == LocalScreen::undecided || noTerminal_) && !text.empty()) {
-        std::string plain;
-        for (char c : text)
-            if (c != '\r') plain += c;
-        writeQuietly(2, plain);
     }
+    // Without a terminal the last screen goes nowhere: standard error may be a BBS's
+    // log, which takes only what the door says there on purpose (tellWithoutScreen).
 }
 
 }  // namespace tarm::posix

@@ -18,6 +18,9 @@ namespace tarm::posix {
 // While a primary view lives its terminal is raw, on the alternate screen and
 // non-blocking; every way out (destructor, restore(), the terminate backstop) gives
 // it back as it was.
+// Writes what it can of bytes to fd, giving up quietly on an error.
+void writeQuietly(int fd, const std::string& bytes);
+
 class TerminalConsole : public LocalConsole {
 public:
     // With `where` terminal the console takes inFd/outFd at once when both are a
@@ -70,9 +73,7 @@ public:
     // After SIGCONT: raw mode again and everything drawn.
     void continued();
     // Gives the terminal back now: the last frame drawn, cooked mode, normal screen,
-    // cursor shown, and the final text area printed there. A console that never
-    // learnt where to draw, or wanted a terminal and found none, prints that text on
-    // standard error, so a refusal is still read. Safe to call more than once.
+    // cursor shown, and the final text area printed there. Safe to call more than once.
     void restore();
 
 private:
@@ -85,7 +86,6 @@ private:
     ScreenModel model_;
     std::vector<std::unique_ptr<View>> views_;
     bool hadPrimary_ = false;
-    bool noTerminal_ = false;  // a terminal was wanted and there was none
     bool restored_ = false;
     bool smallNoticeDue_ = false;
     View* lastKeyFrom_ = nullptr;

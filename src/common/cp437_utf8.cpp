@@ -1,0 +1,39 @@
+#include "common/cp437_utf8.h"
+
+#include <array>
+#include <string>
+
+#include "common/cp437_table.h"
+
+namespace tarm {
+namespace {
+
+std::string encodeUtf8(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+const std::array<std::string, 256>& utf8Table() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        for (std::size_t i = 0; i < 256; ++i) t[i] = encodeUtf8(cp437CodePoints[i]);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string_view cp437GlyphUtf8(uint8_t byte) { return utf8Table()[byte]; }
+
+}  // namespace tarm

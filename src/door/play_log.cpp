@@ -1,0 +1,82 @@
+#include "door/play_log.h"
+
+#include <csignal>
+
+#include "common/errors.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "terminal/leave_game.h"
+#include "terminal/status_line.h"
+
+namespace tarm {
+
+namespace {
+
+// mm-dd-yyyy as the clock gives it, in the order that sorts: yyyy-mm-dd.
+std::string sortableDate(const std::string& systemDate) {
+    if (systemDate.size() != 10) return systemDate;
+    return systemDate.substr(6, 4) + "-" + systemDate.substr(0, 2) + "-" + systemDate.substr(3, 2);
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
+
+std::string endingFromStatus(int status) {
+    if (status == exitSetUpRefused) return "refused";
+    if (status == exitTrapped) return "failed (see the error log)";
+    if (status == 128 + SIGHUP) return "caller hung up";
+    if (status > 128) return "ended by signal " + std::to_string(status - 128);
+    return "ended";
+}
+
+}  // namespace
+
+std::string endingText(Game& g, int status) {
+    // A signal ends whatever the game was doing, a goodbye screen included.
+    if (status > 128) return endingFromStatus(status);
+    const float profit = g.trip.tripProfit;
+    switch (g.door.ending) {
+        case GameEnding::quit: return "quit";
+        case GameEnding::delivered:
+            return profit < 0 ? "reached New York with a loss of " + moneyOf(-profit)
+                              : "reached New York with a profit of " + moneyOf(profit);
+        case GameEnding::bankrupt: return "reached New York with a loss of " + moneyOf(profit) + ", bankrupt";
+        case GameEnding::crashed: return "crashed";
+        case GameEnding::asleep: return "fell asleep at the wheel";
+        case GameEnding::truckStolen: return "truck stolen";
+        case GameEnding::jailed: return "jailed";
+        case GameEnding::outOfTime: return "out of time";
+        case GameEnding::hungUp: return "caller hung up";
+        case GameEnding::sysopEnded: return "sysop ended it";
+        case GameEnding::turnedAway: return "turned away (too few minutes)";
+        case GameEnding::refused: return "refused";
+        case GameEnding::failed: return "failed (see the error log)";
+        case GameEnding::unknown: break;
+    }
+    return endingFromStatus(status);
+}
+
+std::string playLogLine(Game& g, int status) {
+    measureElapsed(g);
+    const DoorState& d = g.door;
+    const std::string node = d.nodeNumber != 0 ? std::to_string(d.nodeNumber) : "-";
+    return sortableDate(g.clock().dateText()) + " " + g.clock().timeText() + " | node " + node + " | " +
+           orDash(trimmed(d.playerName)) + " | " + orDash(trimmed(d.baudText)) + " | " + endingText(g, status) +
+           " | " + numberTextBare(g.term.elapsedMinutes) + " min";
+}
+
+void appendPlayLog(Game& g, int status) {
+    try {
+        appendLine(playLogName, playLogLine(g, status));
+    } catch (const GameError&) {
+        // The log is the sysop's record, not the game: a disk that cannot take the line
+        // must not turn an ending into a failure.
+    }
+}
+
+}  // namespace tarm

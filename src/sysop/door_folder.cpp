@@ -1,0 +1,139 @@
+#include "sysop/door_folder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/files.h"
+#include "scoreboard/bulletins.h"
+#include "scoreboard/score_lines.h"
+
+namespace tarm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string configName(int node) { return node == 0 ? "TARMADE.CFG" : "TARMAD" + std::to_string(node) + ".CFG"; }
+
+bool isPicture(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ext == ".SCR" || ext == ".ASC";
+}
+
+// Writes a new file unless one of that name (in any case) is there.
+class FolderReport {
+public:
+    void add(const std::string& name, const std::string& bytes, fs::perms mode = fs::perms::none) {
+        if (testFileExists(name) || fs::exists(fs::symlink_status(resolveFileName(name)))) {
+            kept_.push_back(resolveFileName(name));
+            return;
+        }
+        replaceFile(name, bytes);
+        if (mode != fs::perms::none) fs::permissions(name, mode, fs::perm_options::add);
+        made_.push_back(name);
+    }
+    void made(const std::string& name) { made_.push_back(name); }
+    void kept(const std::string& name) { kept_.push_back(name); }
+    std::string text() const {
+        std::string out;
+        if (!made_.empty()) out += "Made: " + joined(made_) + "\n";
+        if (!kept_.empty()) out += "Kept as they were (not overwritten): " + joined(kept_) + "\n";
+        return out;
+    }
+
+private:
+    static std::string joined(const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    }
+    std::vector<std::string> made_, kept_;
+};
+
+std::string nextSteps(const DoorFolderPlan& plan) {
+    const std::string dir = fs::current_path().string();
+    const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
+    std::string out = "\nNext:\n";
+    out += "  1. Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
+           ": line 1 your BBS's name, lines 2 and 3 your name,\n"
+           "     line 4 the drop file your BBS writes (or pass --drop-file PATH on the command line).\n";
+    out += "  2. Try it yourself: cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
+    out += "  3. Make " + dir + "/run the door's command in your BBS, with the drop-file switch" +
+           (plan.nodes > 0 ? " and NODE n" : "") + ",\n     for example: " + dir + "/run /DOOR32" +
+           (plan.nodes > 0 ? " NODE 1" : "") + "\n";
+    out += "  The sysop's guide (man 6 tarmade) has a set-up for each BBS.\n";
+    return out;
+}
+
+}  // namespace
+
+std::string exampleConfig(int node) {
+    const std::string n = std::to_string(node == 0 ? 1 : node);
+    std::vector<std::string> lines = {
+        "Your BBS Name",
+        "Sam",
+        "Sysop",
+        "/home/bbs/node" + n + "/DOOR32.SYS",
+        "N/A",
+        "N/A",
+        "", "", "", "", "", "", "", "", "", "",
+        "Nothing from here on is read. Each line above is one setting, known by its place:",
+        " 1 the BBS's name, shown as the caller leaves",
+        " 2, 3 the sysop's first and last name, shown in a chat",
+        " 4 the drop file the BBS writes for this node (--drop-file PATH overrides it)",
+        " 5, 6 extra copies of the plain and the colour bulletin, or N/A",
+        " 7 port mode: the word for a locked speed with the speed, or the flow-control word",
+        " 8 a log printer's device name",
+        " 9 the word for drawing through the console output",
+        " 12 the words that silence the bell",
+        "See the sysop's guide for the words themselves; lines 10, 11 and 13 to 16 are not used.",
+    };
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::string runScript(const fs::path& program) {
+    std::string quoted = "'";
+    for (char c : program.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return "#!/bin/sh\n"
+           "# Starts the door in its own folder, where it reads and writes its files.\n"
+           "cd \"$(dirname \"$0\")\" || exit 1\n"
+           "exec " + quoted + " \"$@\"\n";
+}
+
+std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
+    fs::create_directories(plan.folder);
+    fs::current_path(plan.folder);
+    FolderReport report;
+
+    std::vector<fs::path> pictures;
+    for (const auto& e : fs::directory_iterator(plan.pictures))
+        if (e.is_regular_file() && isPicture(e.path())) pictures.push_back(e.path());
+    std::sort(pictures.begin(), pictures.end());
+    for (const fs::path& p : pictures)
+        report.add(p.filename().string(), readFileBounded(p.string(), 1024 * 1024));
+
+    report.add("run", runScript(plan.program), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    if (plan.nodes == 0) report.add(configName(0), exampleConfig(0));
+    for (int node = 1; node <= plan.nodes; ++node) report.add(configName(node), exampleConfig(node));
+
+    // A board or bulletins already there belong to the sysop: none is replaced.
+    const char* boardFiles[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM"};
+    bool boardThere = false;
+    for (const char* name : boardFiles)
+        if (testFileExists(name)) {
+            report.kept(resolveFileName(name));
+            boardThere = true;
+        }
+    if (!boardThere) {
+        FileLock lock(boardLockPath());
+        makeBoard(g);
+        report.made(std::string(boardFileName) + " (empty) with its bulletins");
+    }
+    return report.text() + nextSteps(plan);
+}
+
+}  // namespace tarm

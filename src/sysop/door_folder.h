@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "common/game.h"
+
+namespace tarm {
+
+// What a new door folder is made from.
+struct DoorFolderPlan {
+    std::filesystem::path folder;    // made when missing
+    int nodes = 0;                   // 0: one TARMADE.CFG; n: TARMAD1.CFG to TARMADn.CFG
+    std::filesystem::path pictures;  // the screen files to copy (*.SCR, *.ASC)
+    std::filesystem::path program;   // the door the run script starts
+};
+
+// The configuration file a new node starts with: example values on the lines a sysop
+// must edit, the others empty, and a reminder of every line's meaning after the 16th
+// line, where nothing is read.
+std::string exampleConfig(int node);
+
+// The start script: changes to its own folder and starts the door with its arguments.
+std::string runScript(const std::filesystem::path& program);
+
+// Makes a ready door folder in plan.folder, which becomes the working directory: the
+// pictures, the run script, a configuration file per node, and an empty board with its
+// bulletins. A file that is there is never overwritten. Returns what was made and kept,
+// and what to do next.
+std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan);
+
+}  // namespace tarm

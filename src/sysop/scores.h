@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "common/game.h"
+
+namespace tarm {
+
+// The top ten from TARMADE.DAT as text for a shell, one place a line as the bulletins
+// show it (place, name, date, profit), in UTF-8. A folder with no board shows ten
+// empty places.
+std::string scoresText(Game& g);
+
+// Starts the board again under its lock: a dated copy of TARMADE.DAT is kept beside it
+// (TARMADE-yyyymmdd-hhmmss.DAT), then an empty board and its bulletins replace the old
+// ones. Returns what was done, for the sysop.
+std::string resetScores(Game& g);
+
+}  // namespace tarm

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "door/serial_port.h"
+#include "door/start_up.h"
+#include "support/drop_fixtures.h"
+#include "support/harness.h"
+#include "terminal/leave_game.h"
+
+namespace tarm::test {
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    const char* commandLine;
+    std::map<std::string, std::string> files;
+    const char* said;  // the one line on standard error and in the error log
+    const char* hint;  // the line after it on standard error, or empty
+};
+
+const RefusalCase refusalCases[] = {
+    {"NoConfiguration", "/GAP NODE 2", {{"DOOR.SYS", "x"}}, "NO TARMAD2.CFG found!", ""},
+    {"BadCommandLine", "/NOSUCH", {{"TARMADE.CFG", ""}}, "Bad command line, check game doc's!",
+     "Type tarmade --help for the switches and options."},
+    {"BadGenSpeed", "/GEN COM1 1", {{"TARMADE.CFG", ""}}, "Bad command line, check game doc's!",
+     "Type tarmade --help for the switches and options."},
+    {"BadDropPath", "/GAP", {{"TARMADE.CFG", configNaming("NOSUCH.SYS")}}, "NOSUCH.SYS = bad path/filename!", ""},
+    {"InvalidSpeed", "/GAP", {{"TARMADE.CFG", configNaming("DOOR.SYS")}, {"DOOR.SYS", fixtureWith("DOOR.SYS", {{5, "250"}})}},
+     "250 = INVALID BAUD RATE", ""},
+    {"NoPortId", "/WC3", {{"TARMADE.CFG", configNaming("USERINFO.DAT")}, {"USERINFO.DAT", fixtureBytes("USERINFO.DAT")}},
+     "ERROR! No WCPORTID environment variable set!", ""},
+};
+
+class RefusalWithoutScreen : public testing::TestWithParam<RefusalCase> {};
+
+// Started by a BBS with no terminal: the sysop reads why on standard error and in the
+// error log, and the caller's unknown line gets no exit screen.
+TEST_P(RefusalWithoutScreen, SaysWhyOnStandardErrorAndInTheLogAndNothingElse) {
+    const RefusalCase& c = GetParam();
+    Harness h(c.commandLine);
+    for (const auto& [name, bytes] : c.files) h.writeFile(name, bytes);
+    h.writeFile("EXITTRUK.ASC", "So long\r\n");
+    h.platform.env = {"PATH=/usr/bin"};
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    std::string expected = std::string(c.said) + "\n";
+    if (*c.hint) expected += std::string(c.hint) + "\n";
+    EXPECT_EQ(h.platform.standardError, expected);
+    const std::string log = h.readFile(h.g().door.errorLogName);
+    ASSERT_GT(log.size(), 17u);
+    EXPECT_EQ(log.substr(0, 9), "12-20-26 ") << log;
+    EXPECT_EQ(log.substr(17), "  " + std::string(c.said) + "\r\n") << log;
+    EXPECT_FALSE(contains(h.screenText(), "So long")) << h.screenText();
+    EXPECT_FALSE(contains(h.screenText(), "Please wait, returning to")) << h.screenText();
+    EXPECT_FALSE(h.platform.channelOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheLineIsKnown, RefusalWithoutScreen, testing::ValuesIn(refusalCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// The sysop's own game at a terminal shows it there, as it always has, exit screen and all.
+TEST(RefusalAtTerminal, ShowsTheExitScreenAndWritesNothingOnStandardError) {
+    Harness h("/LOCAL");
+    h.writeFile("EXITTRUK.ASC", "So long\r\n");
+    h.key(" ", 4);
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_EQ(h.platform.standardError, "");
+    EXPECT_TRUE(contains(h.screenText(), "So long"));
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "  NO TARMADE.CFG found!\r\n"));
+}
+
+// A folder that takes no error log still refuses with its own status.
+TEST(RefusalWithoutScreen, AnUnwritableLogKeepsTheRefusalsStatus) {
+    Harness h("/NOSUCH");
+    h.writeFile("TARMADE.CFG", "");
+    std::filesystem::create_directory(h.dir.path() / "TARMADE.ERR");
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_TRUE(contains(h.platform.standardError, "Bad command line"));
+}
+
+}  // namespace
+}  // namespace tarm::test

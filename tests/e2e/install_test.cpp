@@ -1,0 +1,118 @@
+// The door as a sysop installs it: into a prefix, as a Debian package, and the installed
+// program making a door folder and playing there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "pty_session.h"
+
+namespace tarm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int status;
+    std::string text;  // standard output and error together
+};
+
+Output shell(const std::string& command) {
+    Output out{-1, {}};
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.text.append(buffer, n);
+    const int status = ::pclose(p);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Every file under root, as a path relative to it.
+std::set<std::string> filesUnder(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.insert(fs::relative(e.path(), root).string());
+    return files;
+}
+
+class Installed : public testing::Test {
+protected:
+    ScratchDir scratch;
+    fs::path prefix = scratch.path() / "prefix";
+};
+
+TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
+    Output install = shell("cmake --install " + quoted(TARMACADE_BUILD_DIR) + " --prefix " + quoted(prefix));
+    ASSERT_EQ(install.status, 0) << install.text;
+    for (const char* file : {"bin/tarmade", "share/tarmacade/EXITTRUK.SCR", "share/tarmacade/TARMADE.ASC",
+                             "share/man/man6/tarmade.6", "share/doc/tarmacade/sysop-guide.md"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+
+    const fs::path door = scratch.path() / "door";
+    Output init = shell(quoted(prefix / "bin/tarmade") + " --init " + quoted(door));
+    ASSERT_EQ(init.status, 0) << init.text;
+    EXPECT_TRUE(init.text.find("Next:") != std::string::npos) << init.text;
+    for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
+        EXPECT_TRUE(fs::exists(door / file)) << file;
+
+    // The run script changes to the folder itself: start it from elsewhere.
+    PtySession s((door / "run").string(), {"/LOCAL"}, scratch.path());
+    ASSERT_TRUE(s.waitForText("Enter Name for game: ")) << s.screen().text();
+    s.send("ROAD HOG\r");
+    ASSERT_TRUE(s.waitForText("(P)lay, (I)nstructions, (S)etups or (Q)uit?")) << s.screen().text();
+    // Setups, 4 shows the empty board the folder was made with.
+    s.send("S");
+    ASSERT_TRUE(s.waitForText("View Scoreboard")) << s.screen().text();
+    s.send("4\r");
+    EXPECT_TRUE(s.waitForText("Ten Drivers Log")) << s.screen().text();
+    EXPECT_FALSE(s.screen().contains("Cannot locate"));
+    s.signal(SIGTERM);
+    s.waitExit();
+}
+
+TEST_F(Installed, ManualPageRendersWithoutWarnings) {
+    ASSERT_EQ(shell("cmake --install " + quoted(TARMACADE_BUILD_DIR) + " --prefix " + quoted(prefix)).status, 0);
+    Output warnings = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                            quoted(prefix / "share/man/man6/tarmade.6") + " >/dev/null");
+    EXPECT_EQ(warnings.status, 0);
+    EXPECT_EQ(warnings.text, "");
+    Output page = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + quoted(prefix / "share/man/man6/tarmade.6"));
+    for (const char* heading : {"SYNOPSIS", "SWITCHES", "OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"})
+        EXPECT_NE(page.text.find(heading), std::string::npos) << heading;
+}
+
+// The Debian package installs what cmake --install does, under /usr.
+TEST_F(Installed, DebianPackageHoldsTheSameFiles) {
+    if (shell("command -v dpkg-deb").status != 0) GTEST_SKIP() << "no dpkg-deb here";
+    ASSERT_EQ(shell("cmake --install " + quoted(TARMACADE_BUILD_DIR) + " --prefix " + quoted(prefix)).status, 0);
+    const fs::path packages = scratch.path() / "packages";
+    Output pack = shell("cpack -G DEB -B " + quoted(packages) + " --config " +
+                        quoted(fs::path(TARMACADE_BUILD_DIR) / "CPackConfig.cmake"));
+    ASSERT_EQ(pack.status, 0) << pack.text;
+    fs::path deb;
+    for (const auto& e : fs::directory_iterator(packages))
+        if (e.path().extension() == ".deb") deb = e.path();
+    ASSERT_FALSE(deb.empty()) << pack.text;
+    Output list = shell("dpkg-deb -c " + quoted(deb));
+    ASSERT_EQ(list.status, 0) << list.text;
+    std::set<std::string> packaged;
+    std::istringstream lines(list.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == 'd') continue;  // folders
+        const std::size_t at = line.find("./usr/");
+        ASSERT_NE(at, std::string::npos) << line;
+        packaged.insert(line.substr(at + 6));
+    }
+    EXPECT_EQ(packaged, filesUnder(prefix)) << list.text;
+}
+
+}  // namespace
+}  // namespace tarm::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/files.h"
+#include "common/numbers.h"
+#include "door/config_file.h"
+#include "scoreboard/score_lines.h"
+#include "support/harness.h"
+#include "support/lock_holder.h"
+#include "sysop/door_folder.h"
+#include "sysop/scores.h"
+
+namespace tarm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string boardLine(const std::string& name, const std::string& date, const std::string& profit) {
+    return scoreLine(name, date, profit);
+}
+
+std::string boardOf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+TEST(Scores, PrintsTheTenPlacesAsTheBulletinShowsThem) {
+    Harness h;
+    h.writeFile("TARMADE.DAT", boardOf({boardLine("ACE", "01-02-25", "1000.00"), boardLine("CAT", "01-03-25", " 300.50")}));
+    const std::string text = scoresText(h.g());
+    EXPECT_EQ(text,
+              "Tarmacade's Top Ten Drivers Log\n"
+              " 1. ACE                 \u2551  01-02-25  $1000.00\n"
+              " 2. CAT                 \u2551  01-03-25  $ 300.50\n"
+              " 3.                     \u2551\n 4.                     \u2551\n 5.                     \u2551\n"
+              " 6.                     \u2551\n 7.                     \u2551\n 8.                     \u2551\n"
+              " 9.                     \u2551\n10.                     \u2551\n");
+}
+
+TEST(Scores, NoBoardIsTenEmptyPlaces) {
+    Harness h;
+    const std::string text = scoresText(h.g());
+    EXPECT_EQ(occurrences(text, "\u2551\n"), 10);
+    EXPECT_FALSE(h.exists("TARMADE.DAT"));  // looking changes nothing
+}
+
+TEST(ResetScores, KeepsADatedCopyAndStartsAnEmptyBoardWithItsBulletins) {
+    Harness h;
+    const std::string old = boardOf({boardLine("ACE", "01-02-25", "1000.00")});
+    h.writeFile("TARMADE.DAT", old);
+    h.writeFile("SCORBORD.ASC", "old picture");
+    const std::string said = resetScores(h.g());
+    EXPECT_EQ(h.readFile("TARMADE-20261220-100000.DAT"), old);
+    EXPECT_TRUE(contains(said, "TARMADE-20261220-100000.DAT")) << said;
+    EXPECT_EQ(h.readFile("TARMADE.DAT"), "");
+    EXPECT_FALSE(contains(h.readFile("SCORBORD.ASC"), "ACE"));
+    EXPECT_TRUE(contains(h.readFile("SCORBORD.ASC"), "Ten Drivers Log"));
+    EXPECT_FALSE(contains(h.readFile("SCORBORD.SCR"), "ACE"));
+    EXPECT_TRUE(contains(h.readFile("SCORBORD.HTM"), "<pre>"));
+    EXPECT_TRUE(contains(scoresText(h.g()), " 1.                     \u2551\n"));
+}
+
+TEST(ResetScores, WaitsForANodeThatIsRecording) {
+    Harness h;
+    h.writeFile("TARMADE.DAT", boardOf({boardLine("ACE", "01-02-25", "1000.00")}));
+    LockHolder holder(boardLockPath());
+    ASSERT_TRUE(holder.holding());
+    std::string said;
+    std::thread reset([&] { said = resetScores(h.g()); });
+    // While the lock is held the board stays as it is.
+    EXPECT_TRUE(contains(h.readFile("TARMADE.DAT"), "ACE"));
+    holder.letGo();
+    reset.join();
+    EXPECT_EQ(h.readFile("TARMADE.DAT"), "");
+}
+
+// Every line a sysop must edit holds an example; none of them switches anything on.
+TEST(DoorFolder, ExampleConfigurationReadsAsExamplesOnly) {
+    for (int node : {0, 1, 7}) {
+        const TextLines lines = textLines(exampleConfig(node), TextLimits{100, 1024, 1 << 20});
+        const ConfigSettings c = parseConfig(lines.lines);
+        EXPECT_EQ(c.bbsName, "Your BBS Name");
+        EXPECT_EQ(c.sysopName, "Sam Sysop");
+        EXPECT_EQ(c.dropPath, "/home/bbs/node" + std::to_string(node == 0 ? 1 : node) + "/DOOR32.SYS");
+        EXPECT_EQ(c.extraMonoBulletin, 0);
+        EXPECT_EQ(c.extraColourBulletin, 0);
+        EXPECT_EQ(c.lockedBaud, 0);
+        EXPECT_EQ(c.flowControl, 0);
+        EXPECT_EQ(c.logFlag, 0);
+        EXPECT_EQ(c.ansiLocal, 0);
+        EXPECT_FALSE(c.bellOff);
+        EXPECT_GT(lines.lines.size(), 16u);  // the reminder stands where nothing is read
+    }
+}
+
+struct FolderCase {
+    const char* name;
+    int nodes;
+    std::vector<const char*> there;  // files the sysop already has
+    std::vector<const char*> made;
+};
+
+const FolderCase folderCases[] = {
+    {"Fresh", 0, {}, {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"}},
+    {"ThreeNodes", 3, {}, {"run", "TARMAD1.CFG", "TARMAD2.CFG", "TARMAD3.CFG", "TARMADE.DAT"}},
+    {"KeepsConfigurationAndBoard", 2, {"TARMAD1.CFG", "TARMADE.DAT", "run"}, {"TARMAD2.CFG"}},
+    {"KeepsAPictureInAnyCase", 0, {"exittruk.asc", "SCORBORD.SCR"}, {"TARMADE.CFG", "EXITTRUK.SCR"}},
+};
+
+class DoorFolderMaking : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(DoorFolderMaking, MakesWhatIsMissingAndNeverOverwrites) {
+    const FolderCase& c = GetParam();
+    Harness h;
+    const fs::path folder = h.dir.path() / "door";
+    fs::create_directory(folder);
+    for (const char* name : c.there) replaceFile((folder / name).string(), "the sysop's own");
+    DoorFolderPlan plan{folder, c.nodes, TARMACADE_DATA_DIR, "/opt/tarmade/bin/tarmade"};
+    const std::string said = makeDoorFolder(h.g(), plan);
+    EXPECT_EQ(fs::current_path(), folder);
+    for (const char* name : c.there) {
+        EXPECT_EQ(h.readFile((folder / name).string()), "the sysop's own") << name;
+        EXPECT_TRUE(contains(said.substr(said.find("Kept")), name)) << said;
+    }
+    for (const char* name : c.made) EXPECT_TRUE(fs::exists(folder / name)) << name << "\n" << said;
+    // Nothing made twice in another case, and no board files when one of them is there.
+    std::set<std::string> upper;
+    for (const auto& e : fs::directory_iterator(folder)) upper.insert(upperCase(e.path().filename().string()));
+    std::size_t count = 0;
+    for (const auto& e : fs::directory_iterator(folder)) (void)e, ++count;
+    EXPECT_EQ(upper.size(), count);
+    if (std::string(c.name) == "KeepsAPictureInAnyCase") {
+        EXPECT_FALSE(fs::exists(folder / "TARMADE.DAT"));
+    }
+    EXPECT_TRUE(contains(said, "Next:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DoorFolderMaking, testing::ValuesIn(folderCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(DoorFolder, RunScriptChangesToItsFolderAndPassesTheArguments) {
+    EXPECT_EQ(runScript("/opt/it's/tarmade"),
+              "#!/bin/sh\n"
+              "# Starts the door in its own folder, where it reads and writes its files.\n"
+              "cd \"$(dirname \"$0\")\" || exit 1\n"
+              "exec '/opt/it'\\''s/tarmade' \"$@\"\n");
+}
+
+}  // namespace
+}  // namespace tarm::test
