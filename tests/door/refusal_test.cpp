@@ -27,7 +27,9 @@ const RefusalCase refusalCases[] = {
     {"BadGenSpeed", "/GEN COM1 1", {{"TARMADE.CFG", ""}}, "Bad command line, check game doc's!",
      "Type tarmade --help for the switches and options."},
     {"BadDropPath", "/GAP", {{"TARMADE.CFG", configNaming("NOSUCH.SYS")}}, "NOSUCH.SYS = bad path/filename!", ""},
-    {"InvalidSpeed", "/GAP", {{"TARMADE.CFG", configNaming("DOOR.SYS")}, {"DOOR.SYS", fixtureWith("DOOR.SYS", {{5, "250"}})}},
+    // Only a serial caller has a speed to refuse: a terminal the BBS left open (comm type 1).
+    {"InvalidSpeed", "/DOOR32", {{"TARMADE.CFG", configNaming("DOOR32.SYS")},
+                                 {"DOOR32.SYS", fixtureWith("DOOR32.SYS", {{1, "1"}, {3, "250"}})}},
      "250 = INVALID BAUD RATE", ""},
     {"NoPortId", "/WC3", {{"TARMADE.CFG", configNaming("USERINFO.DAT")}, {"USERINFO.DAT", fixtureBytes("USERINFO.DAT")}},
      "ERROR! No WCPORTID environment variable set!", ""},
