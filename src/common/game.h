@@ -58,7 +58,4 @@ private:
     int uncaught_;
 };
 
-// pause(n): waits n whole seconds.
-void pause(Game& g, double seconds);
-
 }  // namespace tarm

@@ -2,6 +2,7 @@
 
 #include "common/error_log.h"
 #include "common/numbers.h"
+#include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"

@@ -12,6 +12,7 @@
 #include "door/serial_port.h"
 #include "scoreboard/scoreboard.h"
 #include "door/set_up_refusal.h"
+#include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"

@@ -259,6 +259,13 @@ void idleWatchingEndings(Game& g, double seconds) {
     g.platform.idle(seconds);
 }
 
+void pause(Game& g, double seconds) {
+    g.platform.console().present();
+    g.clock().sleep(seconds);
+    // Only once the line is open: before that there is no carrier to lose.
+    if (g.caller()) checkCarrier(g);
+}
+
 void checkCarrier(Game& g) {
     if (!g.term.remoteMode) return;
     testCarrier(g);
@@ -268,7 +275,7 @@ void checkCarrier(Game& g) {
     localPrint(g, g.term.lineText);
     logLine(g);
     g.door.ending = GameEnding::hungUp;
-    endProgram(g);
+    endForLostCaller(g);
 }
 
 void testCarrier(Game& g) {

@@ -15,6 +15,9 @@ bool chatInterrupted(Game& g);
 // wait would: the carrier, the sysop's ESC and the signals end the game; keys typed
 // meanwhile are dropped.
 void idleWatchingEndings(Game& g, double seconds);
+// pause(n): waits n whole seconds. A caller who hangs up meanwhile ends the game there,
+// as at a key wait, not at the next one.
+void pause(Game& g, double seconds);
 void checkCarrier(Game& g);
 void testCarrier(Game& g);
 

@@ -36,10 +36,26 @@ void quitGame(Game& g) {
     leaveGame(g);
 }
 
-void endProgram(Game& g, int status) {
-    pause(g, 2);
+namespace {
+
+[[noreturn]] void closeAndEnd(Game& g, int status) {
     closeCallerLine(g);
     throw ProgramEnd{status};
+}
+
+}  // namespace
+
+void endProgram(Game& g, int status) {
+    // The last words stay on the screens for a moment; no carrier check here, this is
+    // the ending already.
+    g.platform.console().present();
+    g.clock().sleep(2);
+    closeAndEnd(g, status);
+}
+
+void endForLostCaller(Game& g) {
+    if (g.platform.console().keyboardPresent()) endProgram(g);
+    closeAndEnd(g, exitGameOver);
 }
 
 void refuseSetUp(Game& g) { endProgram(g, exitSetUpRefused); }

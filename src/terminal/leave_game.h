@@ -17,6 +17,10 @@ constexpr int exitSetUpRefused = 2;  // the door refused to start: command line,
 // Pauses 2 seconds, closes everything and ends with status.
 [[noreturn]] void endProgram(Game& g, int status = exitGameOver);
 
+// The caller has gone: the last pause is kept only for a local screen someone sees
+// (a terminal, or a sysop watching); a headless node lets go at once.
+[[noreturn]] void endForLostCaller(Game& g);
+
 // A refusal before play: endProgram with exitSetUpRefused.
 [[noreturn]] void refuseSetUp(Game& g);
 

@@ -8,6 +8,7 @@
 #include "common/places.h"
 #include "common/tables.h"
 #include "terminal/chat.h"
+#include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 

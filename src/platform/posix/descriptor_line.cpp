@@ -177,12 +177,14 @@ bool DescriptorLine::waitWritable(double seconds) {
 
 bool DescriptorLine::carrier() {
     if (closed_ || dropped_) return false;
-    struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {ends_.outFd, 0, 0}};
+    struct pollfd fds[2] = {{ends_.inFd, POLLIN | POLLRDHUP, 0}, {ends_.outFd, 0, 0}};
     nfds_t n = ends_.outFd != ends_.inFd ? 2 : 1;
     if (::poll(fds, n, 0) > 0) {
         // Waiting bytes are read now, so an end of file behind them shows.
         if (fds[0].revents & POLLIN) readAvailable();
         else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) drop();
+        // A peer that has closed its side is gone, however many of its keys wait unread.
+        if (fds[0].revents & POLLRDHUP) drop();
         if (n == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) drop();
     }
     if (!dropped_ && modemLines_) {

@@ -97,6 +97,10 @@ void PosixPlatform::idle(double maxSeconds) {
 
 void PosixPlatform::sleepWatching(double seconds) {
     const double until = monotonicSeconds() + (seconds > 0 ? seconds : 0);
+    // A caller who hangs up ends the pause, so the game's carrier check comes at once.
+    // Only a hang-up: bytes typed meanwhile stay unread and must not wake it.
+    CallerChannel* caller = channel();
+    int line = caller ? caller->pollFd() : -1;
     for (;;) {
         handleSignals();
         endIfTerminalLost();
@@ -111,10 +115,15 @@ void PosixPlatform::sleepWatching(double seconds) {
             if (!v->lost()) fds.push_back({v->outFd(), static_cast<short>(v->wantsWrite() ? POLLOUT : 0), 0});
         // A sysop may come to watch during a pause too.
         if (screen_) screen_->addPollFds(fds);
+        if (line >= 0) fds.push_back({line, POLLRDHUP, 0});
         if (::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(left * 1000))) < 0 && errno != EINTR)
             throwErrno(errno, "poll");
         for (const auto& p : fds) {
-            if (p.fd == signals_.readFd() || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+            if (p.fd == line && (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP))) {
+                if (!caller->carrier()) return;
+                line = -1;  // still there after all: not looked at again in this pause
+            }
+            if (p.fd == signals_.readFd() || p.fd == line || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
             for (const auto& v : console_.views())
                 if (v->outFd() == p.fd) v->markLost();
         }

@@ -57,7 +57,8 @@ private:
     void handleSignals();
     void endIfTerminalLost();
     // A pause: the whole time passes, but a signal, a hang-up of the terminal and views
-    // waiting for room are still served, so no pause holds an ending.
+    // waiting for room are still served, so no pause holds an ending; a caller who hangs
+    // up ends it early.
     void sleepWatching(double seconds);
     void takeWatchers();
 

@@ -19,7 +19,9 @@ namespace {
 // game, so it is only taken for itself after a pause no link produces inside a key.
 constexpr double escapeWait = 0.4;
 constexpr uint64_t mostBellsAtOnce = 8;
-constexpr double restoreWait = 1.0;
+// What the whole giving back may wait for a terminal to take its last bytes: enough for
+// any terminal that reads, and no ending held up by one that has stopped.
+constexpr double restoreWait = 0.25;
 
 const char enterScreen[] = "\x1b[?1049h\x1b[?7l";
 const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -96,16 +98,16 @@ void View::enterRaw() {
     flush();
 }
 
-void View::leaveRaw(const std::string& after) {
+void View::leaveRaw(double until, const std::string& after) {
     if (!raw_) return;
-    drainFor(restoreWait);  // the frame being drawn, in raw mode as it was made
+    drainUntil(until);  // the frame being drawn, in raw mode as it was made
     // The settings first: whoever sees the normal screen come back may type at once.
     tcsetattr(inFd_, TCSANOW, &saved_);
     setCrashRestore(-1, nullptr);
     pending_ = leaveScreen;
     pending_ += after;
     // Still non-blocking here, so a terminal that takes nothing cannot hold the ending.
-    drainFor(restoreWait);
+    drainUntil(until);
     pending_.clear();
     // In reverse: the two descriptors often share one open file, whose flags the
     // output's were read from after the input had already made it non-blocking.
@@ -137,8 +139,7 @@ void View::flush() {
     }
 }
 
-void View::drainFor(double seconds) {
-    const double until = monotonicSeconds() + seconds;
+void View::drainUntil(double until) {
     flush();
     while (wantsWrite()) {
         double left = until - monotonicSeconds();
@@ -238,8 +239,7 @@ void View::continued() {
 
 void View::restore(const std::string& finalText) {
     if (lost_ || !raw_) return;
-    drainFor(restoreWait);
-    leaveRaw(finalText);
+    leaveRaw(monotonicSeconds() + restoreWait, finalText);
 }
 
 }  // namespace tarm::posix

@@ -58,7 +58,8 @@ public:
     // After SIGCONT: raw mode again and everything drawn.
     void continued();
     // Gives a terminal back: the last frame, cooked mode, normal screen, cursor shown,
-    // then `finalText`. Bounded: a terminal that takes nothing is left after a second.
+    // then `finalText`. Bounded: a terminal that takes nothing is left after a quarter
+    // of a second, all steps together.
     void restore(const std::string& finalText);
     // Runs a shell on this terminal and waits for it. Only a terminal view can. When
     // wakeFd turns readable and endRequested() says so, the shell is ended.
@@ -69,10 +70,11 @@ public:
 
 private:
     void enterRaw();
-    void leaveRaw(const std::string& after = {});
+    void leaveRaw(double until, const std::string& after = {});
     void measure();
     void sendNow(const std::string& bytes);
-    void drainFor(double seconds);
+    // Sends what is waiting until it is gone or the monotonic clock reaches `until`.
+    void drainUntil(double until);
     void takeFramed(std::string_view bytes);
 
     int inFd_, outFd_;
