@@ -185,6 +185,9 @@ struct PtyPair {
         path = name;
         struct termios t {};
         ::tcgetattr(slave, &t);
+        // As a BBS may leave its port: hanging up on the last close.
+        t.c_cflag |= HUPCL;
+        ::tcsetattr(slave, TCSANOW, &t);
         found = t;
     }
     ~PtyPair() {
@@ -232,7 +235,9 @@ TEST_P(SerialSettings, RawEightNoneOneAtTheSpeedAndGivenBack) {
         EXPECT_EQ(drain(pty.master), "line\r\n");
     }
     struct termios t = pty.now();
-    EXPECT_EQ(t.c_cflag, pty.found.c_cflag);
+    // As found, except that the device's last close no longer drops DTR on the BBS's call.
+    EXPECT_EQ(t.c_cflag & HUPCL, 0u);
+    EXPECT_EQ(t.c_cflag, pty.found.c_cflag & ~static_cast<tcflag_t>(HUPCL));
     EXPECT_EQ(t.c_lflag, pty.found.c_lflag);
     EXPECT_EQ(t.c_iflag, pty.found.c_iflag);
     EXPECT_EQ(t.c_oflag, pty.found.c_oflag);

@@ -74,6 +74,7 @@ void DescriptorLine::take(int fd, bool raw) {
     struct termios t {};
     if (raw && ::isatty(fd) && ::tcgetattr(fd, &t) == 0) {
         s.termios = std::make_unique<struct termios>(t);
+        if (ends_.keepCall) s.termios->c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         makeRaw(t);
         ::tcsetattr(fd, TCSANOW, &t);
     }

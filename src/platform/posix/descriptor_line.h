@@ -20,6 +20,9 @@ struct LineEnds {
     bool telnet = false;       // the door speaks telnet on it
     bool quietTelnet = false;  // the BBS speaks it: commands taken out, none sent (TelnetFilter)
     bool flowControl = false;  // clear-to-send is the CTS modem line
+    // Given back without HUPCL, whatever it was found with: the BBS keeps the call after
+    // the door, and the device's last close must not drop DTR.
+    bool keepCall = false;
     // Output held this long without a byte taken means the caller is gone.
     double stallSeconds = 60;
 };

@@ -40,6 +40,7 @@ LineEnds openDevice(const std::string& device, bool flowControl) {
     ends.inFd = ends.outFd = fd;
     ends.ownsFds = true;
     ends.flowControl = flowControl;
+    ends.keepCall = true;
     return ends;
 }
 
