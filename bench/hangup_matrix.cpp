@@ -1,6 +1,9 @@
-// How fast the real program lets go of a node: for each kind of wait and each kind of
-// hang-up, the time from the hang-up to the program's exit and the CPU it used in the
-// 5 seconds after, under pseudo-terminals. The goal is every cell <= 1 s and 0 CPU.
+// How fast the real program lets go of a node: for each kind of wait (the pauses and
+// the record step included) and each kind of hang-up, the time from the hang-up to the
+// program's exit and the CPU it used in the 5 seconds after, under pseudo-terminals. The
+// sysop's own game at its terminal, and a headless node whose caller is on standard
+// I/O (a pseudo-terminal that is not its controlling terminal). The goal is every cell
+// <= 1 s and 0 CPU.
 // Prints figures only. Usage: bench_hangup_matrix [wait kind names...]
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -40,6 +44,7 @@ struct Answer {
 };
 const Answer answers[] = {
     {"Enter Name for game:", "BENCH\r"},
+    {"Enter name for game:", "BENCH\r"},
     {"(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]:", "P"},
     {"(1, 2, or 3)", "2"},
     {"[Legal Limit = 40000 lbs.]", "40000\r"},
@@ -101,7 +106,7 @@ bool at(const std::string& left, const char* prompt) { return endsWith(left, pro
 
 struct Wait {
     const char* name;
-    std::vector<std::string> args;
+    bool sysopOnly;  // the wait needs the sysop's keys
     // Prepares the folder; then brings the program to the wait.
     std::function<void(const ScratchDir&)> prepare;
     std::function<bool(PtySession&)> reach;
@@ -111,8 +116,22 @@ void writeFile(const ScratchDir& d, const std::string& name, const std::string& 
     std::ofstream(d.path() / name, std::ios::binary) << bytes;
 }
 
+bool toNamePrompt(PtySession& s) {
+    return s.waitFor([](const VtScreen& v) { return v.contains("Enter Name for game: ") || v.contains("Enter name for game: "); });
+}
+
 bool toTitleMenu(PtySession& s) {
     return playUntil(s, [](const std::string& l) { return at(l, "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]:"); }, 60);
+}
+
+// The program has a file of that name open.
+bool holdsOpen(pid_t pid, const std::string& name) {
+    std::error_code e;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", e)) {
+        std::filesystem::path target = std::filesystem::read_symlink(fd.path(), e);
+        if (!e && target.filename() == name) return true;
+    }
+    return false;
 }
 
 // The lock another node keeps while the program reaches its record step.
@@ -121,14 +140,20 @@ int heldLock = -1;
 std::vector<Wait> waits() {
     auto nothing = [](const ScratchDir&) {};
     return {
-        {"name prompt", {"/LOCAL"}, nothing,
-         [](PtySession& s) { return s.waitForText("Enter Name for game: "); }},
-        {"title menu", {"/LOCAL"}, nothing, toTitleMenu},
-        {"speed question", {"/LOCAL"}, nothing,
+        {"name prompt", false, nothing, toNamePrompt},
+        {"opening pauses", false, nothing,
+         [](PtySession& s) {
+             if (!toNamePrompt(s)) return false;
+             s.send("BENCH\r");
+             // The title's last line is drawn; its pauses and bells follow.
+             return s.waitForText("Long-haul trucking");
+         }},
+        {"title menu", false, nothing, toTitleMenu},
+        {"speed question", false, nothing,
          [](PtySession& s) {
              return playUntil(s, [](const std::string& l) { return at(l, "How fast do you wish to drive? [20-110 mph]"); });
          }},
-        {"truck-stop menu", {"/LOCAL"}, nothing,
+        {"truck-stop menu", false, nothing,
          [](PtySession& s) {
              bool stop = false;
              return playUntil(s, [&](const std::string& l) {
@@ -139,13 +164,28 @@ std::vector<Wait> waits() {
                  return at(l, "Truck Stop Choice:");
              });
          }},
-        {"chat", {"/LOCAL"}, nothing,
+        {"truck-stop pause", false, nothing,
+         [](PtySession& s) {
+             bool stop = false;
+             if (!playUntil(s, [&](const std::string& l) {
+                     if (at(l, "Want to stop? (Y/n)") && !stop) {
+                         s.send("y");
+                         stop = true;
+                     }
+                     return at(l, "Truck Stop Choice:");
+                 }))
+                 return false;
+             ::usleep(300000);  // the menu purges what was typed before it asks
+             s.send("R");
+             return s.waitForText("Going to the can...");
+         }},
+        {"chat", true, nothing,
          [](PtySession& s) {
              if (!toTitleMenu(s)) return false;
              s.send(f9);
              return s.waitForText("Sysop Chat Mode now on!");
          }},
-        {"long screen file", {"/LOCAL"},
+        {"long screen file", false,
          [](const ScratchDir& d) {
              std::string line(78, '#');
              line += "\r\n";
@@ -154,17 +194,18 @@ std::vector<Wait> waits() {
              writeFile(d, "TARMADE.ASC", big);
          },
          [](PtySession& s) {
-             if (!s.waitForText("Enter Name for game: ")) return false;
+             if (!toNamePrompt(s)) return false;
              s.send("BENCH\r");
              return s.waitForText("##########");
          }},
-        {"record step", {"/LOCAL"},
+        {"record step", false,
          [](const ScratchDir& d) {
              heldLock = ::open((d.path() / "TARMADE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             return playUntil(s, [&](const std::string&) { return s.screen().contains("G O O D   W O R K"); }, 900);
+             // There once the program has the board's lock file open and waits for the lock.
+             return playUntil(s, [&](const std::string&) { return holdsOpen(s.pid(), "TARMADE.LCK"); }, 900);
          }},
     };
 }
@@ -173,16 +214,21 @@ struct Hangup {
     const char* name;
     Controlling controlling;
     bool frozenReader;
+    bool headless;  // a caller on standard I/O instead of the sysop at the terminal
     std::function<void(PtySession&)> act;
 };
 
 std::vector<Hangup> hangups() {
+    auto close = [](PtySession& s) { s.hangUp(); };
     return {
-        {"pty close (ctty)", Controlling::yes, false, [](PtySession& s) { s.hangUp(); }},
-        {"pty close (no ctty)", Controlling::no, false, [](PtySession& s) { s.hangUp(); }},
-        {"SIGHUP", Controlling::yes, false, [](PtySession& s) { s.signal(SIGHUP); }},
-        {"SIGTERM", Controlling::yes, false, [](PtySession& s) { s.signal(SIGTERM); }},
-        {"frozen, then SIGHUP", Controlling::yes, true, [](PtySession& s) { s.signal(SIGHUP); }},
+        {"pty close (ctty)", Controlling::yes, false, false, close},
+        {"pty close (no ctty)", Controlling::no, false, false, close},
+        {"SIGHUP", Controlling::yes, false, false, [](PtySession& s) { s.signal(SIGHUP); }},
+        {"SIGTERM", Controlling::yes, false, false, [](PtySession& s) { s.signal(SIGTERM); }},
+        {"frozen, then SIGHUP", Controlling::yes, true, false, [](PtySession& s) { s.signal(SIGHUP); }},
+        {"frozen, then SIGTERM", Controlling::yes, true, false, [](PtySession& s) { s.signal(SIGTERM); }},
+        {"caller gone (no ctty)", Controlling::no, false, true, close},
+        {"caller, SIGTERM", Controlling::no, false, true, [](PtySession& s) { s.signal(SIGTERM); }},
     };
 }
 
@@ -194,6 +240,7 @@ bool inWrite(pid_t pid) {
 }
 
 struct Cell {
+    bool tried = false;
     bool reached = false;
     bool stalled = false;  // a frozen reader had stopped the program in write()
     double exitSeconds = -1;  // -1: still running when given up on
@@ -202,21 +249,29 @@ struct Cell {
 
 Cell measure(const Wait& w, const Hangup& h) {
     Cell c;
+    if (w.sysopOnly && h.headless) return c;
+    c.tried = true;
     ScratchDir dir;
     dir.seedFrom(TARMACADE_DATA_DIR);
     writeFile(dir, "TARMADE.CFG", "");
     w.prepare(dir);
-    PtySession s(TARMADE_BINARY, w.args, dir.path(), 30, 100, h.controlling);
+    const std::vector<std::string> args =
+        h.headless ? std::vector<std::string>{"/GEN", "COM1", "9"} : std::vector<std::string>{"/LOCAL"};
+    PtySession s(TARMADE_BINARY, args, dir.path(), 30, 100, h.controlling);
     c.reached = w.reach(s);
     if (!c.reached) std::fprintf(stderr, "\n[%s not reached; the screen:]\n%s\n", w.name, s.screen().text().c_str());
     if (c.reached) {
         if (h.frozenReader) {
             // Nobody reads any more; redraws fill the terminal until the program's writes stall.
-            for (int i = 0; i < 60; ++i) s.resize(24 + i % 8, 90 + i % 10);
+            for (int i = 0; i < 200; ++i) {
+                s.resize(24 + i % 8, 90 + i % 10);
+                s.signal(SIGWINCH);  // a terminal that is not the controlling one sends none
+                ::usleep(5000);
+            }
             ::usleep(500000);
             c.stalled = inWrite(s.pid());
         }
-        s.pump(0);
+        if (!h.frozenReader) s.pump(0);  // a frozen reader reads nothing, not even now
         const double cpuBefore = tarm::bench::usageOf(s.pid()).cpuSeconds;
         const double start = monotonicNow();
         h.act(s);
@@ -244,10 +299,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> only(argv + 1, argv + argc);
     const std::vector<Hangup> kinds = hangups();
     std::printf("time to exit (s) / CPU in the %.0f s after (s); '>%.0f' still running, 'n/r' wait not reached,\n"
-                "'w' the frozen reader had the program stopped in write()\n",
+                "'w' the frozen reader had the program stopped in write(), '-' no such wait for a caller\n",
                 watchSeconds, giveUpSeconds);
     std::printf("%-18s", "wait \\ hang-up");
-    for (const Hangup& h : kinds) std::printf(" | %-19s", h.name);
+    for (const Hangup& h : kinds) std::printf(" | %-21s", h.name);
     std::printf("\n");
     for (const Wait& w : waits()) {
         if (!only.empty() && std::find(only.begin(), only.end(), w.name) == only.end()) continue;
@@ -256,11 +311,12 @@ int main(int argc, char** argv) {
         for (const Hangup& h : kinds) {
             const Cell c = measure(w, h);
             char cell[64];
-            if (!c.reached) std::snprintf(cell, sizeof cell, "n/r");
+            if (!c.tried) std::snprintf(cell, sizeof cell, "-");
+            else if (!c.reached) std::snprintf(cell, sizeof cell, "n/r");
             else if (c.exitSeconds < 0) std::snprintf(cell, sizeof cell, ">%.0f / %.2f", giveUpSeconds, c.cpuSeconds);
             else std::snprintf(cell, sizeof cell, "%.2f / %.2f", c.exitSeconds, c.cpuSeconds);
             if (c.stalled) std::strncat(cell, " w", sizeof cell - std::strlen(cell) - 1);
-            std::printf(" | %-19s", cell);
+            std::printf(" | %-21s", cell);
             std::fflush(stdout);
         }
         std::printf("\n");
