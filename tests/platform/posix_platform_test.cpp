@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <utility>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -33,6 +37,55 @@ TEST(PosixPlatform, SleepEndsOnASignalAndStaysEnded) {
     // Whatever waits next sees the same end.
     EXPECT_THROW(p.idle(30), ProgramEnd);
 }
+
+struct HangUpCase {
+    const char* name;
+    // The door's end and the caller's end of a fresh line.
+    std::function<std::pair<int, int>()> make;
+};
+
+class PauseAtHangUp : public testing::TestWithParam<HangUpCase> {};
+
+// A pause sees the caller go at once; an alarm, which ends the program as any ending
+// signal does, stands for a pause that missed it.
+TEST_P(PauseAtHangUp, EndsItEarly) {
+    PosixPlatform p(-1, -1);
+    auto [door, caller] = GetParam().make();
+    LineRequest r;
+    r.kind = LineRequest::Kind::descriptor;
+    r.portName = "COM1:";
+    r.fd = door;
+    CallerChannel& line = p.openChannel(r);
+    ASSERT_TRUE(line.carrier());
+    ::close(caller);
+    ::alarm(60);
+    EXPECT_NO_THROW(p.clock().sleep(3600));
+    ::alarm(0);
+    EXPECT_FALSE(line.carrier());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PauseAtHangUp,
+    testing::Values(HangUpCase{"Socket",
+                               [] {
+                                   int fd[2];
+                                   ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd);
+                                   return std::pair{fd[0], fd[1]};
+                               }},
+                    HangUpCase{"SocketWithKeysTypedAhead",
+                               [] {
+                                   int fd[2];
+                                   ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd);
+                                   (void)!::write(fd[1], "yn", 2);
+                                   return std::pair{fd[0], fd[1]};
+                               }},
+                    HangUpCase{"PseudoTerminal",
+                               [] {
+                                   int master = -1, slave = -1;
+                                   ::openpty(&master, &slave, nullptr, nullptr, nullptr);
+                                   return std::pair{slave, master};
+                               }}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PosixPlatform, ResizeAndIdleGoOn) {
     PosixPlatform p(-1, -1);

@@ -56,8 +56,10 @@ public:
         lastShell = shellPath;
     }
     void present() override {}
+    bool keyboardPresent() override { return keyboard; }
 
     ScreenModel model;
+    bool keyboard = true;  // false: a headless node, nobody sees this screen
     InputScript keys;
     std::string consoleBytes;
     int shellRuns = 0;
