@@ -1,6 +1,7 @@
 #include "terminal/chat.h"
 
 #include "common/tables.h"
+#include "terminal/input.h"
 #include "terminal/output.h"
 
 namespace tarm {
@@ -37,6 +38,7 @@ void sysopChat(Game& g) {
             code = static_cast<uint8_t>(local[1]);
             if (code == 67) break;
         }
+        if (!typedCharacterKept(static_cast<uint8_t>(code))) continue;
         // Callers' terminals send DEL for their backspace key as often as BS.
         if (code == 8 || code == 127) {
             if (column > 1) {

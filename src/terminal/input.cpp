@@ -53,17 +53,11 @@ void readCallerChar(Game& g) {
     endProgram(g);
 }
 
-// What a line prompt takes of the keys just read: printable characters and its
-// editing keys (Enter, backspace, DEL). Any other control character would be obeyed
-// by the screens the echo reaches (12 clears the sysop's screen, ESC starts colour
-// and cursor codes), and an extended key is no character at all.
+// What a line prompt takes of the keys just read; an extended key is no character at all.
 std::string lineEditorKeys(const TerminalState& t) {
     std::string keys;
-    for (const std::string* key : {&t.modemChar, &t.localKey}) {
-        if (key->size() != 1) continue;
-        const auto c = static_cast<uint8_t>((*key)[0]);
-        if (c >= 32 || c == 13 || c == 8) keys += *key;
-    }
+    for (const std::string* key : {&t.modemChar, &t.localKey})
+        if (key->size() == 1 && typedCharacterKept(static_cast<uint8_t>((*key)[0]))) keys += *key;
     return upperCase(keys);
 }
 
@@ -241,6 +235,8 @@ void inputLine(Game& g) {
         }
     });
 }
+
+bool typedCharacterKept(uint8_t c) { return c >= 32 || c == 13 || c == 8; }
 
 bool chatInterrupted(Game& g) {
     if (g.term.chatHappened == 0) return false;

@@ -8,6 +8,11 @@ void waitForKey(Game& g);  // "Press key to continue...", 20 seconds
 void getKey(Game& g);      // 90 seconds, term.keyText upper-cased
 void askYesNo(Game& g);    // 60 seconds, term.yesAnswer
 void inputLine(Game& g);   // term.inputText, term.keyText
+// Of what a caller or the sysop types into a line or a chat, printable characters and
+// the editing keys (Enter, Backspace, DEL) are kept. Any other control character would
+// be obeyed by the screens the echo reaches (12 clears the sysop's screen, 7 rings it,
+// ESC starts colour and cursor codes).
+bool typedCharacterKept(uint8_t c);
 // True when a sysop chat ended the last wait early. The mark is taken: a question
 // that asks again must wait again, not return at its first key.
 bool chatInterrupted(Game& g);

@@ -54,5 +54,36 @@ TEST(Chat, BackspaceAndDeleteBothErase) {
     }
 }
 
+struct ControlCase {
+    const char* name;
+    char code;
+};
+
+class ChatControlCharacters : public testing::TestWithParam<ControlCase> {};
+
+// A form feed would clear the other side's screen, a bell ring it, ESC start a colour
+// or cursor code there: neither side's control characters reach the other.
+TEST_P(ChatControlCharacters, AreDroppedFromEitherSide) {
+    const std::string typed = std::string("a") + GetParam().code + "b";
+    for (bool fromCaller : {true, false}) {
+        Harness h;
+        h.connectCaller();
+        if (fromCaller) h.callerBytes(typed);
+        else h.keys(typed);
+        h.key(test::f9(), 1);
+        sysopChat(h.g());
+        EXPECT_TRUE(contains(h.callerText(), "on line!\r\n\r\nab\r\nChat Mode")) << fromCaller;
+        EXPECT_TRUE(contains(h.screenText(), "\nab\n")) << fromCaller << "\n" << h.screenText();
+        EXPECT_EQ(h.g().screen().bells(), 0u) << fromCaller;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChatControlCharacters,
+                         testing::Values(ControlCase{"Nul", '\0'}, ControlCase{"Bell", '\a'},
+                                         ControlCase{"Tab", '\t'}, ControlCase{"LineFeed", '\n'},
+                                         ControlCase{"FormFeed", '\f'}, ControlCase{"CtrlZ", '\x1a'},
+                                         ControlCase{"Escape", '\x1b'}, ControlCase{"UnitSeparator", '\x1f'}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
 }  // namespace
 }  // namespace tarm
