@@ -58,9 +58,21 @@ std::string errorLogEntry(Game& g, const GameError& e) {
 
 void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogEntry(g, e)); }
 
+std::string boundedLine(std::string_view text, std::size_t most) {
+    std::string out;
+    const std::string said = " ...(cut short, " + std::to_string(text.size()) + " bytes in all)";
+    const std::size_t keep = text.size() <= most ? text.size() : (most > said.size() ? most - said.size() : 0);
+    for (char c : text.substr(0, keep)) {
+        const auto b = static_cast<uint8_t>(c);
+        out += (b < 32 || b == 127) ? '?' : c;
+    }
+    if (keep < text.size()) out += said;
+    return out;
+}
+
 void appendErrorLog(Game& g, std::string_view logText) {
     try {
-        appendLine(g.door.errorLogName, logText);
+        appendLine(g.door.errorLogName, boundedLine(logText, errorLogLineLimit));
     } catch (const GameError& failure) {
         throw ErrorLogFailed{failure};
     }

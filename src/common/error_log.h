@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,17 @@ struct ErrorLogFailed {
     GameError cause;
 };
 
-// Appends a line to the node's error log; raises ErrorLogFailed when it cannot.
+// Longest error-log line: a value someone else supplied (an environment variable, a
+// drop-file field, a path) is cut to fit.
+inline constexpr std::size_t errorLogLineLimit = 1024;
+
+// `text` as one line of at most `most` bytes: control characters (line breaks above
+// all, which would start a line of their own) become '?', and a text cut short ends by
+// saying so and how long it was.
+std::string boundedLine(std::string_view text, std::size_t most);
+
+// Appends a line to the node's error log, bounded to errorLogLineLimit; raises
+// ErrorLogFailed when it cannot.
 void appendErrorLog(Game& g, std::string_view logText);
 
 // Appends the failure's log entry.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/error_log.h"
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/places.h"
@@ -72,10 +73,13 @@ bool lineHasSpeed(Game& g) {
                            (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
+// Three rows of the local screen at most.
+constexpr std::size_t shownLineLimit = 240;
+
 // The sysop reads why on the local screen; the trap then logs it with the port hint.
 [[noreturn]] void refuseLine(Game& g, const GameError& e) {
     g.platform.chooseLocalScreen(LocalScreen::terminal);
-    localPrintLine(g, "The line for " + g.door.comPortName + " cannot be opened: " + e.detail);
+    localPrintLine(g, boundedLine("The line for " + g.door.comPortName + " cannot be opened: " + e.detail, shownLineLimit));
     throw e;
 }
 

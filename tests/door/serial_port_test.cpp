@@ -2,6 +2,7 @@
 
 #include "door/serial_port.h"
 #include "terminal/leave_game.h"
+#include "common/error_log.h"
 #include "support/harness.h"
 
 namespace tarm::test {
@@ -90,6 +91,44 @@ TEST_P(UnknownMapping, IsThePortErrorWithItsHint) {
 INSTANTIATE_TEST_SUITE_P(Words, UnknownMapping,
                          testing::Values("ttyS0", "modem", "stdio", "tcp:", "tcp:host", "tcp::23", "tcp:host:0",
                                          "tcp:host:65536", "tcp:host:23x", "telnet:23"));
+
+struct OddValueCase {
+    const char* name;
+    std::string value;
+    std::size_t valueBytes;  // how long the log says the line was when cut, 0: not cut
+};
+
+class OddMappingValue : public testing::TestWithParam<OddValueCase> {};
+
+// Whatever the sysop's environment holds, the log gets one line of bounded length.
+TEST_P(OddMappingValue, GivesOneBoundedLogLine) {
+    PortSetUp s;
+    s.map("TARMADE_COM1=" + GetParam().value);
+    EXPECT_EQ(s.run(), 1);
+    const std::string log = s.h.readFile("TARMADE.ERR");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.find("\r\n"), log.size() - 2) << "one line only:\n" << log;
+    EXPECT_LE(log.size() - 2, errorLogLineLimit);
+    for (std::size_t i = 0; i + 2 < log.size(); ++i)
+        EXPECT_TRUE(static_cast<uint8_t>(log[i]) >= 32 && log[i] != 127) << "control character at " << i;
+    EXPECT_TRUE(contains(log, "Error# 68 in line 6655  (COM1:2400) port cfg: TARMADE_COM1=")) << log;
+    const std::string said = " bytes in all)";
+    if (GetParam().valueBytes == 0) {
+        EXPECT_FALSE(contains(log, said)) << log;
+    } else {
+        EXPECT_TRUE(contains(log, "...(cut short, ")) << log.substr(log.size() - 80);
+        EXPECT_EQ(log.substr(log.size() - 2 - said.size()), said + "\r\n");
+    }
+    // The sysop's screen keeps its rows too.
+    EXPECT_FALSE(contains(s.h.screenText(), std::string(300, 'x')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddMappingValue,
+    testing::Values(OddValueCase{"Long", std::string(100000, 'x'), 100000},
+                    OddValueCase{"LineBreaks", "modem\r\n01-01-27 00:00:00  Error# 0 in line 0 forged", 0},
+                    OddValueCase{"ControlCharacters", std::string("a\x1b[2J\x07\x0c") + "b", 0}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PortSetUp, ADeviceThatWillNotOpenIsTrappedWithTheHint) {
     PortSetUp s(3);
