@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <fstream>
@@ -86,6 +89,32 @@ INSTANTIATE_TEST_SUITE_P(
                                    return std::pair{slave, master};
                                }}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// A connection that never finishes its hello is closed once the hello wait is over,
+// even when the game's own wait is long (the alarm stands for a wait that missed it).
+TEST(PosixPlatform, AHalfHelloIsLetGoWhileTheGameWaits) {
+    char pattern[] = "/tmp/tarmade-hello-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    const std::string path = folder + "/TARMADE.SOK";
+    {
+        PosixPlatform p(-1, -1);
+        p.offerLocalScreen(path);
+        struct sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::write(fd, "A", 1), 1);
+        ::alarm(30);
+        char byte;
+        for (int passes = 0; passes < 100 && ::recv(fd, &byte, 1, MSG_DONTWAIT) != 0; ++passes)
+            EXPECT_NO_THROW(p.idle(3600));
+        ::alarm(0);
+        EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 0) << "still open";
+        ::close(fd);
+    }
+    std::filesystem::remove_all(folder);
+}
 
 TEST(PosixPlatform, ResizeAndIdleGoOn) {
     PosixPlatform p(-1, -1);

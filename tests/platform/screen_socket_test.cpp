@@ -247,6 +247,48 @@ TEST(ScreenSocket, AWatcherIsHandedOverAtItsSize) {
     ::close(fd);
 }
 
+// Sixteen connections of the door's own user that send half a hello and wait: a real
+// watcher that comes next still gets in, in the place of the one that waited longest.
+TEST(ScreenSocket, HalfHellosCannotKeepAWatcherOut) {
+    Folder f;
+    ScreenSocket s(f.at("TARMADE.SOK"));
+    const std::string hello = encodeAttachHello(25, 80);
+    std::vector<int> stalled;
+    for (int i = 0; i < 16; ++i) {
+        stalled.push_back(connectTo(s.path()));
+        ASSERT_EQ(::write(stalled.back(), hello.data(), 2), 2);
+        EXPECT_EQ(serveFor(s, 1), 0u);
+    }
+    int real = connectTo(s.path());
+    ASSERT_EQ(::write(real, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    std::vector<std::unique_ptr<View>> got;
+    for (int i = 0; i < 50 && got.empty(); ++i) {
+        std::vector<struct pollfd> fds;
+        s.addPollFds(fds);
+        ::poll(fds.data(), fds.size(), 10);
+        got = s.serve([] { return std::string(); });
+    }
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(everything(stalled.front()), "");  // closed on, nothing sent
+    struct pollfd p {stalled.back(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the newest half hello still waits";
+    for (int fd : stalled) ::close(fd);
+    ::close(real);
+}
+
+TEST(ScreenSocket, AWaitWakesWhenAHalfHelloIsDue) {
+    Folder f;
+    ScreenSocket s(f.at("TARMADE.SOK"));
+    EXPECT_LT(s.secondsToNextLetGo(), 0);
+    int fd = connectTo(s.path());
+    ASSERT_EQ(::write(fd, "A", 1), 1);
+    serveFor(s, 1);
+    const double due = s.secondsToNextLetGo();
+    EXPECT_GE(due, 0);
+    EXPECT_LE(due, 5.0);
+    ::close(fd);
+}
+
 TEST(AttachProtocol, MessagesSurviveAnySplit) {
     std::string stream = encodeKeys("ab") + encodeSize(30, 100) + encodeKeys(std::string(300, 'k'));
     for (std::size_t cut = 1; cut < stream.size(); cut += 7) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <limits>
 #include <vector>
 
 #include "common/errors.h"
@@ -78,7 +79,7 @@ void PosixPlatform::idle(double maxSeconds) {
     if (line >= 0) fds.push_back({line, POLLIN, 0});
 
     double wait = std::clamp(std::isnan(maxSeconds) ? 0.0 : maxSeconds, 0.0, longestIdle);
-    int timeoutMs = static_cast<int>(std::ceil(wait * 1000));
+    int timeoutMs = std::min(static_cast<int>(std::ceil(wait * 1000)), socketWaitMs());
     if (int esc = console_.escapeWaitMs(); esc >= 0) timeoutMs = std::min(timeoutMs, esc);
 
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) throwErrno(errno, "poll");
@@ -116,7 +117,8 @@ void PosixPlatform::sleepWatching(double seconds) {
         // A sysop may come to watch during a pause too.
         if (screen_) screen_->addPollFds(fds);
         if (line >= 0) fds.push_back({line, POLLRDHUP, 0});
-        if (::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(left * 1000))) < 0 && errno != EINTR)
+        int timeoutMs = std::min(static_cast<int>(std::ceil(left * 1000)), socketWaitMs());
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             throwErrno(errno, "poll");
         for (const auto& p : fds) {
             if (p.fd == line && (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP))) {
@@ -130,6 +132,12 @@ void PosixPlatform::sleepWatching(double seconds) {
         takeWatchers();
         console_.forgetLostViews();
     }
+}
+
+int PosixPlatform::socketWaitMs() const {
+    double next = screen_ ? screen_->secondsToNextLetGo() : -1;
+    if (next < 0) return std::numeric_limits<int>::max();
+    return static_cast<int>(std::ceil(next * 1000)) + 1;
 }
 
 void PosixPlatform::endIfTerminalLost() {

@@ -61,6 +61,8 @@ private:
     // up ends it early.
     void sleepWatching(double seconds);
     void takeWatchers();
+    // How long a poll may sleep before the screen socket lets a slow hello go.
+    int socketWaitMs() const;
 
     SignalPipe signals_;
     PosixClock clock_;

@@ -135,6 +135,12 @@ void ScreenSocket::addPollFds(std::vector<struct pollfd>& fds) const {
     for (const Knock& k : knocks_) fds.push_back({k.fd, POLLIN, 0});
 }
 
+double ScreenSocket::secondsToNextLetGo() const {
+    if (knocks_.empty()) return -1;
+    // The oldest connection is first: each one joins at the end.
+    return std::max(0.0, knocks_.front().since + helloWait - monotonicSeconds());
+}
+
 void ScreenSocket::acceptAll() {
     for (;;) {
         int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -142,9 +148,15 @@ void ScreenSocket::acceptAll() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (!peerMayWatch(peerUid(c), ::geteuid()) || knocks_.size() >= mostKnocks) {
+        if (!peerMayWatch(peerUid(c), ::geteuid())) {
             ::close(c);
             continue;
+        }
+        // A full queue makes room by letting its longest waiter go, so connections that
+        // never finish their hello cannot keep a real one out.
+        if (knocks_.size() >= mostKnocks) {
+            ::close(knocks_.front().fd);
+            knocks_.erase(knocks_.begin());
         }
         knocks_.push_back({c, {}, monotonicSeconds()});
     }
@@ -178,7 +190,7 @@ std::vector<std::unique_ptr<View>> ScreenSocket::serve(const std::function<std::
                 done = true;
             }
         }
-        if (!done && !gone && now - k.since > helloWait) gone = true;
+        if (!done && !gone && now - k.since >= helloWait) gone = true;
         if (gone) ::close(k.fd);
         if (gone || done)
             it = knocks_.erase(it);

@@ -50,6 +50,9 @@ public:
     // Accepts who knocked and reads their hellos without waiting. A status query is
     // answered with `status()` at once; watchers are handed back as views.
     std::vector<std::unique_ptr<View>> serve(const std::function<std::string()>& status);
+    // Seconds until a connection whose hello is not complete is let go (a wait must
+    // wake by then and serve), or -1 when none is waiting.
+    double secondsToNextLetGo() const;
 
     // The credential check, replaceable by tests.
     uid_t (*peerUid)(int fd) = socketPeerUid;
