@@ -199,6 +199,34 @@ TEST_P(HeadlessNode, WatchersThatDieStallOrComeAndGoNeverHoldTheCaller) {
     expectEchoes();
 }
 
+// Sixteen connections of the door's own user that send half a hello and wait: a real
+// watcher still gets in, and every one of them is closed once the hello wait is over,
+// though the caller's game waits at its menu far longer.
+TEST_P(HeadlessNode, HalfHellosNeitherLockOutAWatcherNorStayOpen) {
+    callerAtTitle();
+    SKIP_IF_NO_LINE();
+    const char hello[] = {'A', 0, 25, 0, 80};
+    std::vector<int> stalled;
+    for (int i = 0; i < 16; ++i) {
+        int fd = connectRaw(socketPath());
+        ASSERT_GE(fd, 0) << i;
+        ASSERT_EQ(::write(fd, hello, 2), 2);
+        stalled.push_back(fd);
+    }
+    auto sysop = attach();
+    EXPECT_TRUE(sysop->waitForText(titlePrompt)) << sysop->screen().text();
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+        struct pollfd p {stalled[i], POLLIN, 0};
+        char byte;
+        // Well past the 5-second hello wait; the menu's own wait is 90 seconds.
+        EXPECT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " still open";
+        EXPECT_EQ(::read(stalled[i], &byte, 1), 0) << i;
+        ::close(stalled[i]);
+    }
+    sysop->send(detach);
+    EXPECT_EQ(sysop->waitExit(10), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nodes, HeadlessNode, testing::Values(TARMADE_TEST_NODE, TARMADE_BINARY),
                          [](const auto& p) { return std::string(p.index == 0 ? "TestNode" : "Program"); });
 
