@@ -107,6 +107,7 @@ bool at(const std::string& left, const char* prompt) { return endsWith(left, pro
 struct Wait {
     const char* name;
     bool sysopOnly;  // the wait needs the sysop's keys
+    int attempts;    // trips that may go wrong on the way (a crash, no profit) are played again
     // Prepares the folder; then brings the program to the wait.
     std::function<void(const ScratchDir&)> prepare;
     std::function<bool(PtySession&)> reach;
@@ -140,20 +141,20 @@ int heldLock = -1;
 std::vector<Wait> waits() {
     auto nothing = [](const ScratchDir&) {};
     return {
-        {"name prompt", false, nothing, toNamePrompt},
-        {"opening pauses", false, nothing,
+        {"name prompt", false, 1, nothing, toNamePrompt},
+        {"opening pauses", false, 1, nothing,
          [](PtySession& s) {
              if (!toNamePrompt(s)) return false;
              s.send("BENCH\r");
              // The title's last line is drawn; its pauses and bells follow.
              return s.waitForText("Long-haul trucking");
          }},
-        {"title menu", false, nothing, toTitleMenu},
-        {"speed question", false, nothing,
+        {"title menu", false, 1, nothing, toTitleMenu},
+        {"speed question", false, 1, nothing,
          [](PtySession& s) {
              return playUntil(s, [](const std::string& l) { return at(l, "How fast do you wish to drive? [20-110 mph]"); });
          }},
-        {"truck-stop menu", false, nothing,
+        {"truck-stop menu", false, 1, nothing,
          [](PtySession& s) {
              bool stop = false;
              return playUntil(s, [&](const std::string& l) {
@@ -164,7 +165,7 @@ std::vector<Wait> waits() {
                  return at(l, "Truck Stop Choice:");
              });
          }},
-        {"truck-stop pause", false, nothing,
+        {"truck-stop pause", false, 3, nothing,
          [](PtySession& s) {
              bool stop = false;
              if (!playUntil(s, [&](const std::string& l) {
@@ -179,13 +180,13 @@ std::vector<Wait> waits() {
              s.send("R");
              return s.waitForText("Going to the can...");
          }},
-        {"chat", true, nothing,
+        {"chat", true, 1, nothing,
          [](PtySession& s) {
              if (!toTitleMenu(s)) return false;
              s.send(f9);
              return s.waitForText("Sysop Chat Mode now on!");
          }},
-        {"long screen file", false,
+        {"long screen file", false, 1,
          [](const ScratchDir& d) {
              std::string line(78, '#');
              line += "\r\n";
@@ -198,14 +199,37 @@ std::vector<Wait> waits() {
              s.send("BENCH\r");
              return s.waitForText("##########");
          }},
-        {"record step", false,
+        {"record step", false, 3,
          [](const ScratchDir& d) {
              heldLock = ::open((d.path() / "TARMADE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             // There once the program has the board's lock file open and waits for the lock.
-             return playUntil(s, [&](const std::string&) { return holdsOpen(s.pid(), "TARMADE.LCK"); }, 900);
+             // A driver who sleeps at every truck stop gets there more often. There once
+             // the program has the board's lock file open and waits for the lock.
+             std::string seen;
+             bool slept = false;
+             return playUntil(
+                 s,
+                 [&](const std::string& l) {
+                     if (l != seen) {
+                         seen = l;
+                         if (at(l, "Want to stop? (Y/n)")) s.send("y");
+                         if (at(l, "Truck Stop Choice:") && !slept) {
+                             ::usleep(300000);  // past the menu's purge
+                             s.send("S");
+                             slept = true;
+                         } else if (at(l, "Truck Stop Choice:")) {
+                             slept = false;
+                         }
+                         if (at(l, "How many hours of rest do you want? (1-12):")) {
+                             ::usleep(300000);
+                             s.send("8\r");
+                         }
+                     }
+                     return holdsOpen(s.pid(), "TARMADE.LCK");
+                 },
+                 900);
          }},
     };
 }
@@ -251,15 +275,24 @@ Cell measure(const Wait& w, const Hangup& h) {
     Cell c;
     if (w.sysopOnly && h.headless) return c;
     c.tried = true;
-    ScratchDir dir;
-    dir.seedFrom(TARMACADE_DATA_DIR);
-    writeFile(dir, "TARMADE.CFG", "");
-    w.prepare(dir);
     const std::vector<std::string> args =
         h.headless ? std::vector<std::string>{"/GEN", "COM1", "9"} : std::vector<std::string>{"/LOCAL"};
-    PtySession s(TARMADE_BINARY, args, dir.path(), 30, 100, h.controlling);
-    c.reached = w.reach(s);
-    if (!c.reached) std::fprintf(stderr, "\n[%s not reached; the screen:]\n%s\n", w.name, s.screen().text().c_str());
+    std::unique_ptr<ScratchDir> folder;
+    std::unique_ptr<PtySession> session;
+    for (int attempt = 0; attempt < w.attempts && !c.reached; ++attempt) {
+        session.reset();
+        if (heldLock >= 0) ::close(heldLock);
+        heldLock = -1;
+        folder = std::make_unique<ScratchDir>();
+        folder->seedFrom(TARMACADE_DATA_DIR);
+        writeFile(*folder, "TARMADE.CFG", "");
+        w.prepare(*folder);
+        session = std::make_unique<PtySession>(TARMADE_BINARY, args, folder->path(), 30, 100, h.controlling);
+        c.reached = w.reach(*session);
+        if (!c.reached)
+            std::fprintf(stderr, "\n[%s not reached; the screen:]\n%s\n", w.name, session->screen().text().c_str());
+    }
+    PtySession& s = *session;
     if (c.reached) {
         if (h.frozenReader) {
             // Nobody reads any more; redraws fill the terminal until the program's writes stall.
