@@ -2,7 +2,6 @@
 
 #include "common/error_log.h"
 #include "common/numbers.h"
-#include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -27,7 +26,7 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
     g.term.lineText = refusal.message;
     logLine(g);
     // Only a sysop at the screen reads it there; a BBS waits for its node back.
-    if (atTerminal && refusal.pauseSeconds > 0) pause(g, refusal.pauseSeconds);
+    if (atTerminal && refusal.pauseSeconds > 0) endingPause(g, refusal.pauseSeconds);
     if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, exitSetUpRefused);
     refuseSetUp(g);
 }

@@ -45,11 +45,13 @@ namespace {
 
 }  // namespace
 
-void endProgram(Game& g, int status) {
-    // The last words stay on the screens for a moment; no carrier check here, this is
-    // the ending already.
+void endingPause(Game& g, double seconds) {
     g.platform.console().present();
-    g.clock().sleep(2);
+    g.clock().sleep(seconds);
+}
+
+void endProgram(Game& g, int status) {
+    endingPause(g, 2);
     closeAndEnd(g, status);
 }
 

@@ -14,6 +14,10 @@ constexpr int exitSetUpRefused = 2;  // the door refused to start: command line,
 // The player chose to quit: leaveGame, logged as a quit.
 [[noreturn]] void quitGame(Game& g);
 
+// A pause inside an ending: the last words stay on the screens for a moment. No
+// carrier check, which would turn the ending into another one.
+void endingPause(Game& g, double seconds);
+
 // Pauses 2 seconds, closes everything and ends with status.
 [[noreturn]] void endProgram(Game& g, int status = exitGameOver);
 
