@@ -19,8 +19,9 @@ namespace {
 // game, so it is only taken for itself after a pause no link produces inside a key.
 constexpr double escapeWait = 0.4;
 constexpr uint64_t mostBellsAtOnce = 8;
-// What the whole giving back may wait for a terminal to take its last bytes: enough for
-// any terminal that reads, and no ending held up by one that has stopped.
+// What each step of giving a terminal back (the last frame, then the way out of raw
+// mode and the final text) may wait for it to take its bytes: enough for any terminal
+// that reads, and no ending held up by one that has stopped.
 constexpr double restoreWait = 0.25;
 
 const char enterScreen[] = "\x1b[?1049h\x1b[?7l";
@@ -98,16 +99,16 @@ void View::enterRaw() {
     flush();
 }
 
-void View::leaveRaw(double until, const std::string& after) {
+void View::leaveRaw(double eachWait, const std::string& after) {
     if (!raw_) return;
-    drainUntil(until);  // the frame being drawn, in raw mode as it was made
+    drainUntil(monotonicSeconds() + eachWait);  // the frame being drawn, in raw mode as it was made
     // The settings first: whoever sees the normal screen come back may type at once.
     tcsetattr(inFd_, TCSANOW, &saved_);
     setCrashRestore(-1, nullptr);
     pending_ = leaveScreen;
     pending_ += after;
     // Still non-blocking here, so a terminal that takes nothing cannot hold the ending.
-    drainUntil(until);
+    drainUntil(monotonicSeconds() + eachWait);
     pending_.clear();
     // In reverse: the two descriptors often share one open file, whose flags the
     // output's were read from after the input had already made it non-blocking.
@@ -239,7 +240,7 @@ void View::continued() {
 
 void View::restore(const std::string& finalText) {
     if (lost_ || !raw_) return;
-    leaveRaw(monotonicSeconds() + restoreWait, finalText);
+    leaveRaw(restoreWait, finalText);
 }
 
 }  // namespace tarm::posix

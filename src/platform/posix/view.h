@@ -58,8 +58,8 @@ public:
     // After SIGCONT: raw mode again and everything drawn.
     void continued();
     // Gives a terminal back: the last frame, cooked mode, normal screen, cursor shown,
-    // then `finalText`. Bounded: a terminal that takes nothing is left after a quarter
-    // of a second, all steps together.
+    // then `finalText`. Bounded: a terminal that takes nothing is left after half a
+    // second (a quarter for each of the two steps).
     void restore(const std::string& finalText);
     // Runs a shell on this terminal and waits for it. Only a terminal view can. When
     // wakeFd turns readable and endRequested() says so, the shell is ended.
@@ -70,7 +70,8 @@ public:
 
 private:
     void enterRaw();
-    void leaveRaw(double until, const std::string& after = {});
+    // Each of its two drains waits at most `eachWait` seconds.
+    void leaveRaw(double eachWait, const std::string& after = {});
     void measure();
     void sendNow(const std::string& bytes);
     // Sends what is waiting until it is gone or the monotonic clock reaches `until`.

@@ -52,7 +52,7 @@ void waitForShell(pid_t pid, int wakeFd, const std::function<bool()>& endRequest
 void View::runShell(const std::string& shellPath, int wakeFd, const std::function<bool()>& endRequested) {
     if (lost_ || kind_ != Kind::terminal || shellPath.empty()) return;
     // Not an ending: the terminal may take its time with the last frame.
-    leaveRaw(monotonicSeconds() + 2.0);
+    leaveRaw(1.0);
     // As system() does: the sysop's ^C belongs to the shell, not to us.
     struct sigaction ignore {}, oldInt {}, oldQuit {};
     ignore.sa_handler = SIG_IGN;
