@@ -58,4 +58,9 @@ private:
     int uncaught_;
 };
 
+// Writes what the caller's line has gathered, in one write.
+void sendGathered(Game& g);
+// Blocks until input comes or `seconds` pass, once the caller has all that was sent.
+void idle(Game& g, double seconds);
+
 }  // namespace tarm

@@ -29,10 +29,8 @@ void startFromCommandLine(Game& g) {
     // The port opens now so that the name prompt reaches the caller.
     openCallerLine(g);
     checkCarrier(g);
-    do {
-        text(g, std::string(crlf) + "Enter name for game: ");
-        inputLine(g);
-    } while (chatInterrupted(g));
+    text(g, std::string(crlf) + "Enter name for game: ");
+    inputLine(g);
     setPlayerName(g, g.term.inputText);
     properName(g.door.playerName);
 }

@@ -22,7 +22,7 @@ std::string readLocalLine(Game& g, std::size_t maxLength) {
     for (;;) {
         std::string key = g.platform.console().readKey();
         if (key.empty()) {
-            g.platform.idle(localKeyIdleSeconds);
+            idle(g, localKeyIdleSeconds);
             continue;
         }
         if (key.size() != 1) continue;  // function keys mean nothing here

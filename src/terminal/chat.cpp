@@ -30,7 +30,7 @@ void sysopChat(Game& g) {
         if (CallerChannel* ch = g.caller(); ch && ch->charWaiting()) modem = std::string(1, ch->readChar());
         if (modem.empty() && local.empty()) {
             // No time-out and no carrier watch: the sysop ends the chat.
-            g.platform.idle(86400);
+            idle(g, 86400);
             continue;
         }
         int code = static_cast<uint8_t>((modem + local)[0]);

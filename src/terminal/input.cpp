@@ -15,6 +15,7 @@ namespace tarm {
 namespace {
 
 constexpr double day = 86400.0;
+constexpr double yesNoSeconds = 60;
 
 double now(Game& g) { return g.clock().secondsSinceMidnight(); }
 
@@ -33,7 +34,21 @@ bool pastDeadline(Game& g) { return secondsToDeadline(g) < 0; }
 void idleUntilDeadline(Game& g) {
     double left = secondsToDeadline(g);
     // "past" means strictly after the deadline, so wait a hair beyond it.
-    g.platform.idle(std::max(left, 0.0) + 0.001);
+    idle(g, std::max(left, 0.0) + 0.001);
+}
+
+// A chat or a shell took the screen from the question: the caller is asked again and
+// given the whole time to answer (the sysop's minutes were not the caller's idleness).
+bool askAgainAfterSysop(Game& g, double waitSeconds, bool fromWholeSecond) {
+    TerminalState& t = g.term;
+    if (t.chatHappened == 0) return false;
+    t.chatHappened = 0;
+    t.modemChar.clear();
+    t.localKey.clear();
+    showOpenLineAgain(g);
+    const double start = fromWholeSecond ? std::floor(now(g)) : now(g);
+    t.keyDeadline = static_cast<float>(start + waitSeconds);
+    return true;
 }
 
 void readLocalKey(Game& g) { g.term.localKey = g.platform.console().readKey(); }
@@ -85,10 +100,7 @@ void keyWait(Game& g) {
         }
         if (t.localKey.size() == 2) {
             handleSysopKey(g);
-            if (t.chatHappened != 0) {
-                t.keyText.clear();
-                return;
-            }
+            if (askAgainAfterSysop(g, t.keyWaitSeconds, true)) continue;
         }
         if (t.localKey == "\x1b") endFromLocalEscape(g);
         if (t.remoteMode) {
@@ -153,7 +165,7 @@ void askYesNo(Game& g) {
         t.localKey.clear();
         t.keyText.clear();
         t.yesAnswer = 0;
-        t.keyDeadline = static_cast<float>(now(g) + 60);
+        t.keyDeadline = static_cast<float>(now(g) + yesNoSeconds);
         for (;;) {
             if (t.remoteMode) {
                 checkCarrier(g);
@@ -164,6 +176,14 @@ void askYesNo(Game& g) {
                 t.inputTimedOut = -1;
                 sendBlankLine(g);
                 return;
+            }
+            if (t.localKey.size() == 2) {
+                // The sysop's keys work here as in every wait, and none is an answer.
+                handleSysopKey(g);
+                askAgainAfterSysop(g, yesNoSeconds, false);
+                t.localKey.clear();
+            } else if (t.localKey == "\x1b") {
+                t.localKey.clear();
             }
             t.keyText = t.modemChar + t.localKey;
             if (t.keyText.empty()) {
@@ -203,10 +223,6 @@ void inputLine(Game& g) {
         t.typedCount = 0;
         for (;;) {
             getKey(g);
-            if (t.chatHappened != 0) {
-                t.keyText = "0";
-                return;
-            }
             if (t.inputTimedOut != 0) {
                 t.keyText = " ";
                 return;
@@ -222,9 +238,7 @@ void inputLine(Game& g) {
             if (t.keyCode == 8 || t.keyCode == 127) {
                 if (!t.inputText.empty()) {
                     t.inputText.pop_back();
-                    if (t.remoteMode) sendToCaller(g, remoteErase);
-                    if (t.ansiLocal) consoleWrite(g, remoteErase);
-                    else localPrint(g, t.localErase);
+                    eraseTyped(g);
                 }
                 continue;
             }
@@ -238,12 +252,6 @@ void inputLine(Game& g) {
 
 bool typedCharacterKept(uint8_t c) { return c >= 32 || c == 13 || c == 8; }
 
-bool chatInterrupted(Game& g) {
-    if (g.term.chatHappened == 0) return false;
-    g.term.chatHappened = 0;
-    return true;
-}
-
 void idleWatchingEndings(Game& g, double seconds) {
     for (std::string key; !(key = g.platform.console().readKey()).empty();)
         if (key == "\x1b") endFromLocalEscape(g);
@@ -252,10 +260,11 @@ void idleWatchingEndings(Game& g, double seconds) {
         // Read, or a waiting byte would end every idle at once.
         for (CallerChannel* ch = g.caller(); ch && ch->charWaiting();) ch->readChar();
     }
-    g.platform.idle(seconds);
+    idle(g, seconds);
 }
 
 void pause(Game& g, double seconds) {
+    sendGathered(g);
     g.platform.console().present();
     g.clock().sleep(seconds);
     // Only once the line is open: before that there is no carrier to lose.

@@ -13,9 +13,6 @@ void inputLine(Game& g);   // term.inputText, term.keyText
 // be obeyed by the screens the echo reaches (12 clears the sysop's screen, 7 rings it,
 // ESC starts colour and cursor codes).
 bool typedCharacterKept(uint8_t c);
-// True when a sysop chat ended the last wait early. The mark is taken: a question
-// that asks again must wait again, not return at its first key.
-bool chatInterrupted(Game& g);
 // Waits up to `seconds` for something outside the game (another node's lock) as a key
 // wait would: the carrier, the sysop's ESC and the signals end the game; keys typed
 // meanwhile are dropped.

@@ -63,6 +63,7 @@ void endForLostCaller(Game& g) {
 void refuseSetUp(Game& g) { endProgram(g, exitSetUpRefused); }
 
 void closeCallerLine(Game& g) {
+    sendGathered(g);
     if (CallerChannel* line = g.platform.channel()) line->close();
     g.door.portOpen = false;
 }

@@ -22,6 +22,9 @@ const ColourEntry colourTable[] = {
     {"\x1b[0;1;37;40m", 15}, {"\x1b[0;1;5;31m", 28},  {"\x1b[0;1;5;33m", 30},  {"\x1b[0;1;5;40m", 31},
 };
 
+// The caller's output is written once it reaches this much, if nothing wrote it sooner.
+constexpr std::size_t gatheredBytes = 4096;
+
 // Screen bytes go to the caller only while this many output bytes stay free.
 constexpr std::size_t screenReserve = 128;
 constexpr std::size_t screenBatch = 512;
@@ -35,15 +38,38 @@ constexpr std::size_t linesBetweenLooks = 16;
 // signal stops it at once, not after the last byte.
 void noticeEndings(Game& g) {
     checkCarrier(g);
-    g.platform.idle(0);
+    idle(g, 0);
 }
 
 void tellCutShort(Game& g) { localPrintLine(g, g.door.fileName + " is over its size limit and was shown cut short"); }
 
+// A new line begins in the colour that is set.
+void startOpenLine(Game& g) {
+    g.term.openLine.clear();
+    if (g.term.colourMode) g.term.openLine.push_back({ShownPiece::Kind::colour, {}, g.term.lastColour});
+}
+
+void noteShown(Game& g, ShownPiece piece) {
+    std::vector<ShownPiece>& shown = g.term.openLine;
+    if (piece.kind == ShownPiece::Kind::text) {
+        const std::size_t end = piece.text.rfind('\n');
+        if (end != std::string::npos) {
+            startOpenLine(g);
+            piece.text.erase(0, end + 1);
+        }
+        if (piece.text.empty()) return;
+    }
+    if (piece.kind == ShownPiece::Kind::colour && !shown.empty() && shown.back().kind == ShownPiece::Kind::colour)
+        shown.pop_back();
+    shown.push_back(std::move(piece));
+}
+
 }  // namespace
 
 void sendToCaller(Game& g, std::string_view bytes) {
-    if (CallerChannel* ch = g.caller(); ch && !bytes.empty()) ch->write(bytes);
+    if (!g.caller() || bytes.empty()) return;
+    g.term.callerOutput.append(bytes);
+    if (g.term.callerOutput.size() >= gatheredBytes) sendGathered(g);
 }
 
 void consoleWrite(Game& g, std::string_view bytes) {
@@ -84,6 +110,7 @@ void sendLine(Game& g) {
     } else {
         localPrintLine(g, g.term.lineText);
     }
+    startOpenLine(g);
 }
 
 void sendText(Game& g) {
@@ -91,6 +118,7 @@ void sendText(Game& g) {
     if (g.term.ansiLocal) consoleWrite(g, g.term.lineText);
     else localPrint(g, g.term.lineText);
     if (g.term.remoteMode) sendToCaller(g, g.term.lineText);
+    noteShown(g, {ShownPiece::Kind::text, g.term.lineText, 0});
 }
 
 void sendBlankLine(Game& g) {
@@ -112,6 +140,8 @@ void setColour(Game& g, int n) {
     ErrorPlace here{g, place::output};
     if (!g.term.colourMode) return;
     if (n < 7 || n > 18) n = 7;
+    g.term.lastColour = n;
+    noteShown(g, {ShownPiece::Kind::colour, {}, n});
     const ColourEntry& e = colourTable[n - 7];
     if (g.term.ansiLocal) consoleWrite(g, e.sequence);
     else localColour(g, e.local, 0);
@@ -125,6 +155,27 @@ void drawRule(Game& g) {
     if (g.term.ansiLocal) consoleWrite(g, rule);
     else localPrint(g, rule);
     if (g.term.remoteMode) sendToCaller(g, rule);
+    noteShown(g, {ShownPiece::Kind::text, rule, 0});
+}
+
+void eraseTyped(Game& g) {
+    if (g.term.remoteMode) sendToCaller(g, remoteErase);
+    if (g.term.ansiLocal) consoleWrite(g, remoteErase);
+    else localPrint(g, g.term.localErase);
+    noteShown(g, {ShownPiece::Kind::erase, {}, 0});
+}
+
+void showOpenLineAgain(Game& g) {
+    // Each piece is shown again by the operation that showed it, which notes it afresh.
+    const std::vector<ShownPiece> shown = std::move(g.term.openLine);
+    g.term.openLine.clear();
+    for (const ShownPiece& piece : shown) {
+        switch (piece.kind) {
+        case ShownPiece::Kind::text: text(g, piece.text); break;
+        case ShownPiece::Kind::colour: setColour(g, piece.colour); break;
+        case ShownPiece::Kind::erase: eraseTyped(g); break;
+        }
+    }
 }
 
 void clearScreen(Game& g) {
@@ -140,6 +191,7 @@ void clearScreen(Game& g) {
         else sendToCaller(g, std::string(formFeed) + std::string(crlf) + std::string(crlf));
     }
     drawBottomLine(g);
+    startOpenLine(g);
 }
 
 void formatMoney(Game& g) { g.term.moneyText = tarm::formatMoney(g.term.moneyText); }
@@ -165,6 +217,10 @@ void showScreenFile(Game& g) {
     checkCarrier(g);
     const ScreenBytes file = readScreenBytes(g.door.fileName, screenFileBytes);
     const std::string_view bytes = file.bytes;
+    // The pacing below measures the line's room: what is gathered goes first.
+    sendGathered(g);
+    // What a screen leaves on its last line is art, not a question.
+    g.term.openLine.clear();
     AnsiRenderer renderer;
     std::size_t pos = 0, lastRoom = 0;
     while (pos < bytes.size()) {

@@ -29,7 +29,11 @@ void localPrint(Game& g, std::string_view s);
 void localPrintLine(Game& g, std::string_view s);
 void localLocate(Game& g, int row, int col);
 void localColour(Game& g, int fg, int bg);
-// Raw bytes to the caller when one is connected.
+// Raw bytes to the caller when one is connected, gathered until the game waits.
 void sendToCaller(Game& g, std::string_view bytes);
+// Rubs out the last character typed on both screens.
+void eraseTyped(Game& g);
+// Shows again what was shown since the last line end (the question being asked).
+void showOpenLineAgain(Game& g);
 
 }  // namespace tarm

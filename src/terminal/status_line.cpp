@@ -19,6 +19,10 @@ namespace {
 // Names the shell F5 runs; unset, F5 runs nothing.
 constexpr std::string_view shellVariable = "TARMADE_SHELL";
 
+std::string sysopShell(Game& g) { return g.platform.environmentValue(shellVariable).value_or(""); }
+// F5 opens a shell only where this start-up allows one and the sysop named it.
+bool shellEnabled(Game& g) { return g.door.sysopShell && !sysopShell(g).empty(); }
+
 void makeMinutesText(Game& g) {
     g.term.minutesText = fitWidth(numberTextBare(g.term.minutesRemaining) + "   ", 4);
 }
@@ -42,15 +46,19 @@ void runSysopShell(Game& g) {
         refuseShell(g, "No shell here: F5 works in /LOCAL play and beside a caller on a port or socket");
         return;
     }
-    const std::string shell = g.platform.environmentValue(shellVariable).value_or("");
+    const std::string shell = sysopShell(g);
     if (shell.empty()) {
         refuseShell(g, "Shell not enabled: start the door with " + std::string(shellVariable) + "=/bin/bash to use F5");
         return;
     }
     sendBlankLine(g);
     text(g, "Please wait...");
+    sendGathered(g);
     g.platform.console().runShell(shell);
     line(g, "Ok!");
+    // Like a chat, the shell took the screen from the question.
+    g.term.chatHappened = -1;
+    g.term.localKey.clear();
 }
 
 }  // namespace
@@ -94,7 +102,8 @@ void drawBottomLine(Game& g) {
     localColour(g, 14, 9);
     makeMinutesText(g);
     if (g.term.bottomLineMode != 0)
-        localPrint(g, " F1 = Prompt line toggle   F5 = Drop to DOS   F9 = Chat Toggle  Mins left:" + g.term.minutesText);
+        localPrint(g, std::string(" F1 = Prompt line toggle   ") + (shellEnabled(g) ? "F5 = Shell    " : "F5 = Shell off") +
+                          "   F9 = Chat Toggle  Mins left:" + g.term.minutesText);
     else
         drawStatusLine(g);
     localColour(g, 11, 0);

@@ -1,10 +1,19 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "terminal/ansi_renderer.h"
 
 namespace tarm {
+
+// One piece of what the game showed on the line being written.
+struct ShownPiece {
+    enum class Kind { text, colour, erase };
+    Kind kind = Kind::text;
+    std::string text;
+    int colour = 7;
+};
 
 // The terminal switches, the line buffer and the input results.
 struct TerminalState {
@@ -16,6 +25,13 @@ struct TerminalState {
     int16_t ruleWidth = 78;
     std::string moneyText;
     std::string localErase = std::string("\x1d \x1d", 3);
+    // Caller bytes not yet written: the game's output goes out in one write when it
+    // waits, pauses or has a screenful.
+    std::string callerOutput;
+    // What has been shown since the last line end: the question a wait is asking, to be
+    // shown again after a chat. It starts with the colour the line began in.
+    std::vector<ShownPiece> openLine;
+    int lastColour = 7;
 
     // Input (keys, modem and carrier).
     std::string modemChar;

@@ -55,10 +55,8 @@ Step truckStopHour(Game& g) {
     TripState& t = g.trip;
     offerTruckStop(g);
     if (t.speedMph == 0) {
-        do {
-            text(g, quitPrompt);
-            inputLine(g);
-        } while (chatInterrupted(g));
+        text(g, quitPrompt);
+        inputLine(g);
         if (upperCase(g.term.inputText) == "Y") t.quitRequested = TRUE_;
     }
     if (t.quitRequested != 0) quitGame(g);
@@ -85,14 +83,6 @@ void askSpeed(Game& g) {
         text(g, "[20-110 mph] ");
         colour(g, 15);
         inputLine(g);
-        if (chatInterrupted(g)) {
-            // At night the redraw clears only the lower screen, not the chat mark.
-            if (t.textOnly == 0) {
-                t.dashboardFresh = TRUE_;
-                redrawDashboard(g);
-            }
-            continue;
-        }
         if (g.term.inputTimedOut != 0) {
             t.fatigueFactor = 100;
             crashTruck(g);

@@ -95,7 +95,6 @@ void chooseWeight(Game& g) {
         text(g, "[Legal Limit = 40000 lbs.] ");
         colour(g, 14);
         inputLine(g);
-        if (chatInterrupted(g)) continue;
         t.cargoPounds = readQuantity(g.term.inputText);
         if (t.cargoPounds == 0) {
             sendBlankLine(g);

@@ -133,8 +133,6 @@ void setupMenu(Game& g) {
     text(g, "Enter Choice (1-6): ");
 
     inputLine(g);
-    // What was typed before a chat still counts; the mark must not end the next wait.
-    g.term.chatHappened = 0;
     g.term.lineText.clear();
     const float choice = readQuantity(std::string_view(g.term.inputText).substr(0, 2));
     colour(g, 14);

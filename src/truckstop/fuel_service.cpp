@@ -16,7 +16,6 @@ StopNext buyFuel(Game& g) {
     text(g, "  How many gallons:");
     colour(g, 14);
     inputLine(g);
-    if (g.term.chatHappened) return StopNext::restart;
 
     // Three characters: at most 999 gallons.
     const float gallons = readQuantity(g.term.inputText.substr(0, 3));

@@ -47,7 +47,6 @@ LoungeNext coinToss(Game& g) {
         }
         text(g, "How much you want to bet? (max = 50.00): ");
         inputLine(g);
-        if (chatInterrupted(g)) return LoungeNext::lounge;
         s.bet = std::min(firstTwoNumber(g.term.inputText), maxStake);
         if (s.bet < 1) return LoungeNext::lounge;
         if (s.bet > trip.pocketMoney) {
@@ -64,8 +63,7 @@ LoungeNext coinToss(Game& g) {
             text(g, "What you want, <H>eads or <T>ails? (H/T): ");
             colour(g, 14);
             inputLine(g);
-            if (chatInterrupted(g)) return LoungeNext::lounge;
-            call = upperCase(g.term.inputText);
+                call = upperCase(g.term.inputText);
             if (g.term.inputTimedOut != 0) return LoungeNext::lounge;
             if (call == "H" || call == "T") break;
         }
@@ -98,7 +96,6 @@ LoungeNext numbersGame(Game& g) {
     colour(g, 15);
     text(g, "Enter Number (1-5): ");
     inputLine(g);
-    if (chatInterrupted(g)) return LoungeNext::lounge;
     float pick = firstTwoNumber(g.term.inputText);
     if (pick == 0) return LoungeNext::lounge;
     if (pick > 5) pick = 5;
@@ -108,7 +105,6 @@ LoungeNext numbersGame(Game& g) {
         text(g, "How much to wager? [max = 50.00]: ");
         colour(g, 15);
         inputLine(g);
-        if (chatInterrupted(g)) return LoungeNext::lounge;
         s.bet = firstTwoNumber(g.term.inputText);
         if (s.bet < 1) return LoungeNext::lounge;
         if (s.bet > maxStake) s.bet = maxStake;

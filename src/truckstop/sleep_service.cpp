@@ -24,7 +24,6 @@ StopNext sleepAtStop(Game& g) {
 
     text(g, "How many hours of rest do you want? (1-12): ");
     inputLine(g);
-    if (g.term.chatHappened) return StopNext::restart;
     const float hours = readQuantity(g.term.inputText);
     if (hours < 1 || hours > 12) return StopNext::menu;
 

@@ -33,7 +33,6 @@ StopNext buyTire(Game& g) {
     text(g, tireTypePrompt);
     getKey(g);
     line(g, g.term.keyText);
-    if (g.term.chatHappened) return StopNext::restart;
     if (g.term.keyText.empty()) {
         sendBlankLine(g);
         waitForKey(g);

@@ -113,7 +113,6 @@ StopNext menuPass(Game& g, bool afterService) {
         line(g, t.keyText);
         g.stop.stopChoice = choiceOf(t.keyText);
     }
-    if (t.chatHappened) return StopNext::restart;
 
     if (t.inputTimedOut != 0) {
         if (t.inputTimedOut > 1) {
@@ -165,7 +164,6 @@ StopNext leaveTruckStop(Game& g) {
     text(g, "How fast to drive now? ");
     colour(g, 7);
     inputLine(g);
-    if (g.term.chatHappened) return StopNext::restart;
     // No bounds here: the hourly prompt checks speeds from the next hour on.
     g.trip.speedMph = readQuantity(g.term.inputText);
     g.trip.dashboardFresh = TRUE_;

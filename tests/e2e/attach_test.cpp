@@ -134,10 +134,16 @@ TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
     EXPECT_EQ(sysop->waitExit(10), 0);
     EXPECT_NE(sysop->transcript().find("the game goes on"), std::string::npos);
 
-    // A chat at the title menu ends its wait: the trip begins. The caller plays on, and
-    // the next watcher sees the screen as it is now.
+    // A chat is no answer: the title menu asks again and the caller's own key starts
+    // the trip. The caller plays on, and the next watcher sees the screen as it is now.
+    ASSERT_TRUE(caller->waitFor([&](const VtScreen&) {
+        const std::string& t = caller->transcript();
+        const std::size_t end = t.find("Chat Mode Now Terminated!");
+        return end != std::string::npos && t.find("[P,I,S,Q]", end) != std::string::npos;
+    })) << caller->screen().text();
+    EXPECT_FALSE(caller->screen().contains("Which cargo do you want to haul today?"));
+    caller->send("p");
     ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
-    caller->pump(300);
     caller->send("2");
     ASSERT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
     auto again = attach({"--attach", "0"});

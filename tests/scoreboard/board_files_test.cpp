@@ -81,7 +81,7 @@ TEST_P(SaveFault, LeavesTheOldBoardWholeAndSaysWhy) {
         readOnly.emplace(h.dir.path());
         if (!readOnly->available()) GTEST_SKIP() << "cannot make a folder read-only here";
     }
-    h.platform.fakeChannel().sent.clear();
+    h.forgetCallerText();
 
     EXPECT_EQ(record(h, "NEWBIE", 777), 1);
     const std::string message = std::string("Could not save the scoreboard: ") + c.reason;

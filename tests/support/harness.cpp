@@ -78,6 +78,7 @@ void Harness::connectCaller() {
 int Harness::run(const std::function<void(Game&)>& body) {
     return runProgram(g(), [&] {
         body(g());
+        sendGathered(g());
         throw ProgramEnd{-2};
     });
 }

@@ -61,8 +61,17 @@ public:
     // The local screen as text: rows 1..25 joined with '\n', trailing blanks trimmed.
     std::string screenText() const;
     std::string screenRow(int row) const;
-    // What the caller received, and how often needle is in it.
-    const std::string& callerText() { return platform.fakeChannel().sent; }
+    // What the caller received once the game writes what it gathered, and how often
+    // needle is in it.
+    const std::string& callerText() {
+        sendGathered(g());
+        return platform.fakeChannel().sent;
+    }
+    // From here on callerText() holds only what the game sends next.
+    void forgetCallerText() {
+        sendGathered(g());
+        platform.fakeChannel().sent.clear();
+    }
     int sentCount(const std::string& needle) { return occurrences(callerText(), needle); }
 };
 

@@ -82,20 +82,23 @@ TEST(KeyWait, FunctionKeys) {
     EXPECT_EQ(h.g().term.keyText, "X");  // F1 only changed row 25
     EXPECT_TRUE(contains(h.screenRow(25), "F1 = Prompt line toggle"));
 
+    // The shell and the chat are the sysop's: the wait goes on for the player's key.
     h.platform.env = {"TARMADE_SHELL=/bin/sh"};
     h.g().door.sysopShell = true;
     h.key(test::f5());
+    h.keys("y");
     getKey(h.g());
-    EXPECT_EQ(h.g().term.keyText, test::f5());
+    EXPECT_EQ(h.g().term.keyText, "Y");
     EXPECT_EQ(h.platform.fakeConsole().shellRuns, 1);
     EXPECT_TRUE(contains(h.screenText(), "Please wait...Ok!"));
 
     h.key(test::f9());
     h.keys("hi");
     h.key(test::f9());
+    h.keys("z");
     getKey(h.g());
-    EXPECT_EQ(h.g().term.keyText, "");
-    EXPECT_EQ(h.g().term.chatHappened, -1);
+    EXPECT_EQ(h.g().term.keyText, "Z");
+    EXPECT_EQ(h.g().term.chatHappened, 0);
 }
 
 TEST(WaitForKey, ShowsItsPromptAndGivesUpAfterTwentySeconds) {
@@ -184,9 +187,9 @@ TEST(InputLine, ChatAndTimeOutAndFunctionKeys) {
     chat.keys("ab");
     chat.key(test::f9());
     chat.key(test::f9());
+    chat.keys("c\r");
     inputLine(chat.g());
-    EXPECT_EQ(chat.g().term.keyText, "0");
-    EXPECT_EQ(chat.g().term.inputText, "AB");
+    EXPECT_EQ(chat.g().term.inputText, "ABC");
 
     Harness idle;
     inputLine(idle.g());

@@ -47,7 +47,7 @@ TEST(Output, ColoursOnlyInColourPlay) {
     } cases[] = {{7, "\x1b[0;2;37;40m", 7}, {8, "\x1b[0;0;37;40m", 8}, {14, "\x1b[0;1;33;40m", 14},
                  {16, "\x1b[0;1;5;31m", 28}, {17, "\x1b[0;1;5;33m", 30}, {18, "\x1b[0;1;5;40m", 31}};
     for (const Case& c : cases) {
-        h.platform.fakeChannel().sent.clear();
+        h.forgetCallerText();
         setColour(h.g(), c.n);
         EXPECT_EQ(h.callerText(), c.seq);
         EXPECT_EQ(h.g().screen().fg(), c.local);
@@ -76,7 +76,7 @@ TEST_P(SetColour, SendsItsSequenceInColourMode) {
     EXPECT_EQ(h.platform.fakeConsole().consoleBytes, "");
     // DOS-console mode writes the same bytes to the console.
     h.g().term.ansiLocal = -1;
-    h.platform.fakeChannel().sent.clear();
+    h.forgetCallerText();
     setColour(h.g(), c.n);
     EXPECT_EQ(h.callerText(), c.sequence);
     EXPECT_EQ(h.platform.fakeConsole().consoleBytes, c.sequence);
@@ -132,7 +132,7 @@ TEST(Output, ClearScreenKeepsRowTwentyFiveAndTellsTheCaller) {
     EXPECT_EQ(h.g().screen().fg(), 11);
     EXPECT_EQ(h.callerText().substr(h.callerText().size() - 5), "\f\r\n\r\n");
     h.g().term.colourMode = -1;
-    h.platform.fakeChannel().sent.clear();
+    h.forgetCallerText();
     clearScreen(h.g());
     EXPECT_EQ(h.callerText(), "\x1b[2J\r\n");
 }
@@ -144,7 +144,7 @@ TEST(Output, DosConsoleModePagesAfterTwentyThreeLines) {
     clearScreen(h.g());
     for (int i = 1; i <= 23; ++i) line(h.g(), "line " + std::to_string(i));
     EXPECT_EQ(h.g().term.localRow, 24);
-    h.platform.fakeChannel().sent.clear();
+    h.forgetCallerText();
     line(h.g(), "next");
     // The caller gets the line, then the clear; locally it stands on row 1.
     EXPECT_EQ(h.callerText().substr(0, 6), "next\r\n");

@@ -51,7 +51,7 @@ TEST(BottomLine, F1TwiceGivesTheStatusLineBackAndTheCursorStays) {
     text(g, "abc");
     g.term.localKey = test::f1();
     handleSysopKey(g);
-    EXPECT_TRUE(contains(h.screenRow(25), " F1 = Prompt line toggle   F5 = Drop to DOS   F9 = Chat Toggle  Mins left:0"));
+    EXPECT_TRUE(contains(h.screenRow(25), " F1 = Prompt line toggle   F5 = Shell off   F9 = Chat Toggle  Mins left:0"));
     EXPECT_EQ(g.term.localKey, "");
     EXPECT_EQ(g.screen().row(), 1);
     EXPECT_EQ(g.screen().col(), 4);
@@ -61,6 +61,24 @@ TEST(BottomLine, F1TwiceGivesTheStatusLineBackAndTheCursorStays) {
     text(g, "d");
     EXPECT_EQ(h.screenRow(1), "abcd");
     EXPECT_EQ(g.screen().cell(1, 4).fg, 11);
+}
+
+// Row 25's help says what F5 does on this system: a shell, only when the sysop named one.
+TEST(BottomLine, KeyHelpTellsWhetherF5HasAShell) {
+    const struct {
+        const char* env;
+        const char* help;
+    } cases[] = {{"", "F5 = Shell off   F9"}, {"TARMADE_SHELL=", "F5 = Shell off   F9"},
+                 {"TARMADE_SHELL=/bin/sh", "F5 = Shell       F9"}};
+    for (const auto& c : cases) {
+        Harness h;
+        if (*c.env) h.platform.env = {c.env};
+        h.g().term.bottomLineMode = 1;
+        drawBottomLine(h.g());
+        EXPECT_TRUE(contains(h.screenRow(25), c.help)) << c.env << ": " << h.screenRow(25);
+        EXPECT_FALSE(contains(h.screenRow(25), "DOS")) << c.env;
+        EXPECT_LE(h.screenRow(25).size(), 79u);
+    }
 }
 
 TEST(TimeLimit, WarningsOncePerValueAndTheEnd) {
@@ -117,7 +135,9 @@ TEST(SysopShell, RunsOnlyTheShellTheSysopNamed) {
     EXPECT_EQ(on.platform.fakeConsole().shellRuns, 1);
     EXPECT_EQ(on.platform.fakeConsole().lastShell, "/bin/bash");
     EXPECT_EQ(on.callerText(), " \r\nPlease wait...Ok!\r\n");
-    EXPECT_EQ(on.g().term.localKey, test::f5());
+    // Like a chat, the shell took the screen: the wait asks its question again.
+    EXPECT_EQ(on.g().term.localKey, "");
+    EXPECT_EQ(on.g().term.chatHappened, -1);
 
     for (const char* unset : {"", "TARMADE_SHELL="}) {
         Harness off;

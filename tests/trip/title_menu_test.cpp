@@ -106,12 +106,18 @@ TEST(TitleMenu, MissingTitlePictureStillGivesTheMenu) {
 }
 
 // A sysop chat ends the key wait with an empty key, which the menu reads as play.
-TEST(TitleMenu, EmptyKeyAfterAChatStartsPlay) {
-    Menu m;
+// A chat is no choice: the menu asks again and takes the caller's key.
+TEST(TitleMenu, AChatIsNoChoice) {
+    Menu m(true);
     m.h.key(f9(), 1);
+    m.h.keys("p");
     m.h.key(f9());
-    EXPECT_EQ(m.run(), -2);
-    EXPECT_NE(m.g().trip.fatigueFactor, 100);
+    m.h.callerBytes("q", 2);
+    EXPECT_EQ(m.run(), 0);
+    const std::string& sent = m.h.callerText();
+    const std::size_t chatEnd = sent.find("Chat Mode Now Terminated!\r\n\r\n");
+    ASSERT_NE(chatEnd, std::string::npos);
+    EXPECT_NE(sent.find("(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ", chatEnd), std::string::npos);
 }
 
 TEST(TitleMenu, NoAnswerIsTheDriverFallingAsleep) {

@@ -210,17 +210,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, EntryPicture,
 
 // ---- Restarting the visit -------------------------------------------------------
 
-TEST_F(StopTest, ASysopChatAtAQuestionStartsTheVisitAgain) {
+// A chat at a question of the visit is no answer: the question is asked again and
+// the caller's own answer buys the fuel.
+TEST_F(StopTest, ASysopChatAtAQuestionAsksItAgain) {
     pressNow("y");
     press("F");
     h.key(f9(), 1);
+    h.keys("40");
     h.key(f9(), 1);
+    press("50\r");
+    press(" ");
     press("Q");
     press("60\r");
     ASSERT_EQ(offer(h), -2);
-    EXPECT_EQ(count("  == TRUCK STOP ==\r\n"), 2);
-    EXPECT_FALSE(contains(sent(), "Pay "));
-    EXPECT_EQ(g().trip.hoursAwake, 4);  // (6 + 1 + 1) / 2
+    EXPECT_EQ(count("  == TRUCK STOP ==\r\n"), 1);
+    EXPECT_EQ(count("How many gallons:"), 2);
+    EXPECT_EQ(g().trip.fuelGallons, 150);
 }
 
 TEST_F(StopTest, TheLoungeEndsByStartingTheVisitAgain) {
