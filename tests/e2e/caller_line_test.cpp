@@ -2,6 +2,7 @@
 // clients where there are any (socat for a serial line, the telnet client).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,6 +125,36 @@ TEST_F(CallerLine, StandardIoUnderAPseudoTerminal) {
     EXPECT_EQ(now.c_lflag, was.c_lflag);
     EXPECT_EQ(now.c_iflag, was.c_iflag);
     EXPECT_EQ(now.c_oflag, was.c_oflag);
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The caller answers the moment the name prompt's last byte arrives, while the door is
+// starved of the processor (stopped and continued over and over, so that it runs in
+// short bursts and stops wherever it was): the purge before the question must never
+// take that key.
+TEST_F(CallerLine, AKeySentAsTheQuestionArrivesCountsUnderStarvation) {
+    constexpr int games = 100;
+    int counted = 0;
+    for (int n = 0; n < games; ++n) {
+        PtySession game(TARMADE_BINARY, {"/GEN", "COM1", "9"}, dir.path(), 25, 80);
+        bool asked = false;
+        for (int look = 0; look < 30000 && !asked && !game.exited(); ++look) {
+            game.signal(SIGSTOP);
+            game.pump(0);
+            asked = endsWith(game.transcript(), namePrompt);
+            if (asked) break;
+            game.signal(SIGCONT);
+            game.pump(1);
+        }
+        ASSERT_TRUE(asked) << game.screen().text();
+        game.send("J");
+        game.signal(SIGCONT);
+        if (game.waitForText(namePrompt + "J")) ++counted;
+    }
+    EXPECT_EQ(counted, games);
 }
 
 TEST_F(CallerLine, StandardIoClosedByTheBbsEndsTheGame) {

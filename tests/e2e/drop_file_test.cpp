@@ -39,14 +39,10 @@ std::string changed(const std::string& name, const std::map<std::size_t, std::st
     return out;
 }
 
-// Sends key until text shows: a key that lands before the question's own purge of typed-
-// ahead keys is dropped, as a caller's would be, so it is sent again.
-bool pressUntil(PtySession& s, const std::string& key, const std::string& text) {
-    for (int tries = 0; tries < 15; ++tries) {
-        s.send(key);
-        if (s.waitForText(text, 2)) return true;
-    }
-    return false;
+// Answers the question on the screen; a key sent once the question is shown counts.
+bool press(PtySession& s, const std::string& key, const std::string& text) {
+    s.send(key);
+    return s.waitForText(text);
 }
 
 class DropFileGame : public testing::Test {
@@ -100,8 +96,8 @@ TEST_P(LocalCaller, ReachesTheTitleScreenWithTheCallerOnTheStatusLine) {
     EXPECT_NE(status.find(" LOCAL "), std::string::npos) << status;
     EXPECT_NE(status.find(" " + std::string(c.minutes) + "   "), std::string::npos) << status;
     EXPECT_FALSE(s.screen().contains("Enter Name for game"));
-    ASSERT_TRUE(pressUntil(s, "q", "Press key to continue...")) << s.screen().text();
-    EXPECT_TRUE(pressUntil(s, " ", std::string("Please wait, returning to ") + c.bbsName)) << s.screen().text();
+    ASSERT_TRUE(press(s, "q", "Press key to continue...")) << s.screen().text();
+    EXPECT_TRUE(press(s, " ", std::string("Please wait, returning to ") + c.bbsName)) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
 }
 
@@ -140,8 +136,8 @@ TEST_P(RemoteCaller, PlaysOnStandardInputAndOutput) {
     PtySession& s = start(c.commandLine, c.fixture, fixture(c.fixture));
     unsetenv("WCPORTID");
     ASSERT_TRUE(s.waitForText(titlePrompt)) << s.screen().text();
-    ASSERT_TRUE(pressUntil(s, "q", "Press key to continue...")) << s.screen().text();
-    EXPECT_TRUE(pressUntil(s, " ", "Please wait, returning to")) << s.screen().text();
+    ASSERT_TRUE(press(s, "q", "Press key to continue...")) << s.screen().text();
+    EXPECT_TRUE(press(s, " ", "Please wait, returning to")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR"));
 }
@@ -155,7 +151,7 @@ TEST_F(DropFileGame, TooFewMinutesTurnsTheCallerAway) {
     PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{1, "COM0:"}, {19, "8"}}));
     EXPECT_TRUE(s.waitForText("Sorry... not enough time to Play!")) << s.screen().text();
     ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
-    EXPECT_TRUE(pressUntil(s, " ", "Please wait, returning to Starport Alpha")) << s.screen().text();
+    EXPECT_TRUE(press(s, " ", "Please wait, returning to Starport Alpha")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
 }
 

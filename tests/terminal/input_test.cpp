@@ -12,6 +12,7 @@ namespace tarm {
 namespace {
 
 using test::contains;
+using test::FakeChannel;
 using test::Harness;
 
 TEST(KeyWait, CallersKeyComesFirstAndLettersAreRaised) {
@@ -118,6 +119,45 @@ TEST(WaitForKey, DiscardsKeysTypedBefore) {
     h.keys("c", 5);
     waitForKey(h.g());
     EXPECT_EQ(h.g().term.keyText, "C");
+}
+
+// A question discards what was typed before it was sent, and nothing typed after: a
+// key the caller sends the moment the question reaches them counts, as does a key the
+// sysop types the moment it is shown locally.
+TEST(Purge, AKeyTypedAsTheQuestionArrivesCounts) {
+    const struct {
+        const char* name;
+        void (*ask)(Game&);
+        const char* question;  // a piece of what it shows
+        const char* typed;
+        std::string TerminalState::*result;
+        const char* expected;
+    } cases[] = {
+        {"line", [](Game& g) { text(g, "Enter name for game: "); inputLine(g); }, "Enter name", "J\r",
+         &TerminalState::inputText, "J"},
+        {"key to continue", waitForKey, "Press key", "x", &TerminalState::keyText, "X"},
+    };
+    for (const auto& c : cases) {
+        for (bool fromCaller : {true, false}) {
+            Harness h;
+            h.connectCaller();
+            h.callerBytes("old", 0);  // typed ahead: discarded
+            FakeChannel& line = h.platform.fakeChannel();
+            if (fromCaller) {
+                line.onWrite = [&](std::string_view bytes) {
+                    if (bytes.find(c.question) != std::string_view::npos)
+                        for (char k : std::string(c.typed)) line.input.push(std::string(1, k), 0);
+                };
+            } else {
+                h.platform.onIdle = [&] {
+                    if (h.platform.idleCalls == 1)
+                        for (char k : std::string(c.typed)) h.platform.fakeConsole().keys.push(std::string(1, k), 0);
+                };
+            }
+            c.ask(h.g());
+            EXPECT_EQ(h.g().term.*c.result, c.expected) << c.name << (fromCaller ? " from the caller" : " at the keyboard");
+        }
+    }
 }
 
 TEST(AskYesNo, Answers) {
