@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -175,6 +176,36 @@ TEST(DescriptorLine, FlagsAreGivenBackOnClose) {
         EXPECT_NE(::fcntl(p.fd[0], F_GETFL) & O_NONBLOCK, 0);
     }
     EXPECT_EQ(::fcntl(p.fd[0], F_GETFL), before);  // and not closed: the line did not own it
+}
+
+// An inherited TCP socket (as a DOOR32 BBS hands the door) sends each write at once:
+// small writes are not held back waiting for the caller's acknowledgement.
+TEST(DescriptorLine, AnInheritedTcpSocketSendsWithoutDelay) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    int caller = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    int door = ::accept(listener, nullptr, nullptr);
+    auto noDelay = [&] {
+        int on = 0;
+        socklen_t size = sizeof on;
+        ::getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &on, &size);
+        return on != 0;
+    };
+    ASSERT_FALSE(noDelay());
+    {
+        LineEnds e;
+        e.inFd = e.outFd = door;
+        DescriptorLine line(e, -1, nullptr);
+        EXPECT_TRUE(noDelay());
+    }
+    for (int fd : {door, caller, listener}) ::close(fd);
 }
 
 // A pseudo-terminal pair standing in for a serial line; the line opens the slave by name.

@@ -1,6 +1,8 @@
 #include "platform/posix/descriptor_line.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -54,6 +56,12 @@ DescriptorLine::DescriptorLine(const LineEnds& ends, int wakeFd, std::function<v
         take(ends_.outFd, !sameTerminal);
     }
     socket_ = isSocket(ends_.outFd);
+    if (socket_) {
+        // The game writes once per question or echo; none should wait for the caller's
+        // acknowledgement of the one before (a no-op on sockets that are not TCP).
+        int one = 1;
+        ::setsockopt(ends_.outFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
     int bits = 0;
     modemLines_ = ::isatty(ends_.inFd) && ::ioctl(ends_.inFd, TIOCMGET, &bits) == 0;
     if (ends_.telnet) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -72,9 +71,6 @@ int connectTo(const std::string& hostPort, int wakeFd, const std::function<void(
     }
     ::freeaddrinfo(found);
     if (fd < 0) cannotConnect(hostPort, "no connection");
-    // Keys are echoed one by one; none should wait for the previous one's ACK.
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
 }
 
