@@ -81,11 +81,12 @@ void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
 void checkMinutes(Game& g) {
     g.door.minutesLeft = static_cast<int16_t>(std::max(g.door.minutesLeft - 1, -32768));
     if (g.door.minutesLeft >= fewestMinutes) return;
-    // A drop-file caller is turned away before the port set-up,
-    // so with no line open the message and the leaving sequence go to the local screen
+    // Without a line open the message and the leaving sequence go to the local screen
     // only (instead of a carrier check that finds no line and reports it lost).
     if (g.platform.channel() == nullptr) g.term.remoteMode = 0;
-    if (!g.platform.localScreenOnTerminal()) g.platform.tellWithoutScreen("Sorry... not enough time to Play!");
+    // With no screen and no line, nobody would read it: standard error says it then.
+    if (!g.caller() && !g.platform.localScreenOnTerminal())
+        g.platform.tellWithoutScreen("Sorry... not enough time to Play!");
     sendBlankLine(g);
     line(g, "Sorry... not enough time to Play!");
     pause(g, 3);
@@ -117,8 +118,9 @@ void startUp(Game& g) {
     // decided with the line.
     if (playsLocally(g)) g.platform.chooseLocalScreen(LocalScreen::terminal);
 
-    checkMinutes(g);
+    // The line first: a caller turned away for too few minutes is told so there.
     openCallerLine(g);
+    checkMinutes(g);
     {
         ErrorPlace boardLoad{g, place::portRest};
         loadScoreboard(g);

@@ -197,10 +197,10 @@ TEST_P(TimeCheckAfterReader, TurnsAwayWithSevenMinutesLeft) {
         const bool away = minutes == c.sevenLeft;
         EXPECT_EQ(s.h.g().door.minutesLeft, away ? 7 : 8);
         EXPECT_EQ(s.played(), !away);
-        // Turned away before the port set-up: the caller is sent nothing.
-        EXPECT_EQ(s.h.platform.channelOpen, !away);
-        EXPECT_EQ(s.h.callerText().empty(), away);
-        // No carrier check reports a line that was never opened.
+        // The caller's line is opened first, so a caller turned away is told why there.
+        EXPECT_TRUE(s.h.platform.channelOpen);
+        EXPECT_EQ(contains(s.h.callerText(), " \r\nSorry... not enough time to Play!\r\n"), away) << s.h.callerText();
+        EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
         EXPECT_FALSE(contains(s.h.screenText(), "Lost Carrier")) << s.h.screenText();
     }
 }

@@ -155,14 +155,14 @@ TEST_F(DropFileGame, TooFewMinutesTurnsTheCallerAway) {
     EXPECT_EQ(s.waitExit(), 0);
 }
 
-// A remote caller turned away before the port set-up: the game ends in order, and no
-// carrier check reports a line that was never opened.
-TEST_F(DropFileGame, TooFewMinutesTurnsARemoteCallerAwayBeforeThePort) {
+// A remote caller with too few minutes is told so on the caller's line, and the game
+// ends in order, without a carrier check that reports the line lost.
+TEST_F(DropFileGame, TooFewMinutesTellsARemoteCallerWhy) {
     PtySession& s = start("/GAP", "DOOR.SYS", changed("DOOR.SYS", {{19, "8"}}));
+    EXPECT_TRUE(s.waitForText("Sorry... not enough time to Play!")) << s.screen().text();
+    ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
+    EXPECT_TRUE(press(s, " ", "Please wait, returning to Starport Alpha")) << s.screen().text();
     EXPECT_EQ(s.waitExit(), 0);
-    // No screen of the door's reaches a line it never opened; standard error says why.
-    EXPECT_TRUE(s.screen().contains("Sorry... not enough time to Play!")) << s.screen().text();
-    EXPECT_FALSE(s.screen().contains("Please wait, returning to")) << s.screen().text();
     EXPECT_FALSE(s.screen().contains("Lost Carrier"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR"));
 }
