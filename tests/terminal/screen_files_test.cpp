@@ -184,6 +184,27 @@ INSTANTIATE_TEST_SUITE_P(Data, ShippedPicture, ::testing::ValuesIn(pictures), []
     return n;
 });
 
+// Words painted in the pictures read whole: every letter stands in a colour of its own
+// (no pixel art laid over it, no letter in its background's colour).
+TEST(ShippedPictureWords, ReadWhole) {
+    const struct {
+        const char* picture;
+        int row;
+        const char* word;
+    } words[] = {{"COPDAY.SCR", 2, "OBEY"}, {"COPDAY.SCR", 3, "SPEED"}, {"COPDAY.SCR", 4, "LIMIT"},
+                 {"COPDAY.SCR", 7, "POLICE"}};
+    for (const auto& w : words) {
+        Drawn d = draw(content(readData(w.picture)), true);
+        const std::string row = d.screen.rowText(w.row);
+        const std::size_t at = row.find(w.word);
+        ASSERT_NE(at, std::string::npos) << w.picture << " row " << w.row << ": " << row;
+        for (std::size_t k = 0; k < std::string_view(w.word).size(); ++k) {
+            const Cell& c = d.screen.cell(w.row, static_cast<int>(at + k + 1));
+            EXPECT_NE(c.fg & 15, c.bg) << w.word << " letter " << k + 1;
+        }
+    }
+}
+
 TEST(ScreenFileChecks, CatchPicturesTheScreenCannotShow) {
     struct Case {
         std::string bytes;
