@@ -1,7 +1,9 @@
 // The caller's line with a socket caller: the real program on a loopback telnet
 // connection as its standard input/output (mapped to `telnet`). Prints figures only:
-// (a) key to echo; (b) write calls and TCP segments for a 4000-byte screen file at two
-// speeds; (c) CPU and wake-ups at the title menu; (d) hang-up to exit, and CPU after it.
+// (a) key to echo, and the key right after a backspace; (b) write calls and TCP segments
+// for a 4000-byte screen file at two speeds; (c) CPU and wake-ups at the title menu;
+// (d) hang-up to exit, and CPU after it; (e) send calls and TCP segments for one
+// question and for one batch of keys echoed.
 #include <netinet/in.h>
 #include <linux/tcp.h>
 #include <sys/wait.h>
@@ -91,6 +93,23 @@ bool titleCost(const ScratchDir& dir, const std::string& digit, long& calls, lon
     return true;
 }
 
+// Send calls and segments for what `keys` brings until `until` has arrived.
+struct Cost {
+    long calls = 0, segments = 0;
+};
+bool costOf(SocketGame& g, const std::string& trace, const std::string& keys, const std::string& until, Cost& cost) {
+    ::usleep(200000);
+    const std::size_t before = static_cast<std::size_t>(sendCalls(trace, 0));
+    const long segs = segmentsOut(g.doorFd);
+    g.caller->mark();
+    g.caller->send(keys);
+    if (!g.caller->waitForNew(until)) return false;
+    ::usleep(200000);
+    cost.segments = segmentsOut(g.doorFd) - segs;
+    cost.calls = sendCalls(trace, before);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -106,7 +125,7 @@ int main() {
         if (!g.caller->waitForText("Enter name for game: ")) return std::puts("no name prompt"), 1;
         g.caller->send("BENCH\r\n");
         if (!g.caller->waitForText(titlePrompt)) return std::puts("no title menu"), 1;
-        std::vector<double> delays;
+        std::vector<double> delays, afterBackspace;
         while (delays.size() < 200) {
             ::usleep(100000);  // the menu throws away what comes with its prompt
             g.caller->mark();
@@ -127,6 +146,7 @@ int main() {
                         return 1;
                     }
                     delays.push_back(monotonicNow() - sent);
+                    if (i > 0 && key[0] == '7') afterBackspace.push_back(delays.back());
                 }
             g.caller->mark();
             g.caller->send("\r\n");
@@ -136,6 +156,25 @@ int main() {
                     " %.3f ms, worst %.3f ms (goal p50 <= 0.5 ms, p99 <= 2 ms)\n",
                     delays.size(), 1000 * percentile(delays, 0.5), 1000 * percentile(delays, 0.99),
                     1000 * *std::max_element(delays.begin(), delays.end()));
+        std::printf("(a) key to echo right after a backspace, %zu keys: median %.3f ms, 99th percentile %.3f ms"
+                    " (goal p99 <= 2 ms like every other key)\n",
+                    afterBackspace.size(), 1000 * percentile(afterBackspace, 0.5), 1000 * percentile(afterBackspace, 0.99));
+    }
+
+    // (e) A question (the set-up menu and its prompt), then keys that arrive together.
+    if (onPath("strace")) {
+        const std::string trace = (dir.path() / "question.txt").string();
+        SocketGame g(dir, "9", trace);
+        if (!g.caller->waitForText("Enter name for game: ")) return std::puts("no name prompt"), 1;
+        g.caller->send("BENCH\r\n");
+        if (!g.caller->waitForText(titlePrompt)) return std::puts("no title menu"), 1;
+        Cost question, echo, erase;
+        if (!costOf(g, trace, "S", "Enter Choice (1-6): ", question) || !costOf(g, trace, "123", "123", echo) ||
+            !costOf(g, trace, "\b\b\b", "\b \b\b \b\b \b", erase))
+            return std::puts("no set-up menu"), 1;
+        std::printf("(e) one question (menu and prompt): %ld send calls, %ld TCP segments; three keys echoed"
+                    " together: %ld calls, %ld segments; three backspaces: %ld calls, %ld segments (goal 1 each)\n",
+                    question.calls, question.segments, echo.calls, echo.segments, erase.calls, erase.segments);
     }
 
     // (b) The title screen replaced by a 4000-byte picture, less the same run with an

@@ -498,7 +498,8 @@ TEST_P(ChatAtAQuestion, TheQuestionTakesItsAnswerAfterwards) {
         return asked < 6 ? c.answer : "\x1b";
     });
     const int status = drive(t, quietHour, [&](Game& g) {
-        g.trip.hoursSinceTruckStop = std::string(c.prompt) == std::string(quitPrompt) ? 3 : 0;
+        const std::string prompt = c.prompt;
+        g.trip.hoursSinceTruckStop = prompt == quitPrompt || prompt == "Truck Stop Choice:" ? 3 : 0;
         if (c.night) {
             g.trip.clockHours = 13;
             drawDashboard(g);
@@ -525,7 +526,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChatCase{"Weight", "mono", false, weightQuestion, "40000\r",
                                "[Legal Limit = 40000 lbs.] 40000 \r\n"},
                       ChatCase{"QuitAfterATruckStop", "mono", false, quitPrompt.data(), "y\r",
-                               "(y/n) Y \r\n"}),
+                               "(y/n) Y \r\n"},
+                      ChatCase{"TruckStopMenu", "mono", false, "Truck Stop Choice:", "Q",
+                               "OK, We're back to the on ramp"}),
     [](const ::testing::TestParamInfo<ChatCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
