@@ -66,12 +66,16 @@ TEST(BottomLine, F1TwiceGivesTheStatusLineBackAndTheCursorStays) {
 // Row 25's help says what F5 does on this system: a shell, only when the sysop named one.
 TEST(BottomLine, KeyHelpTellsWhetherF5HasAShell) {
     const struct {
+        bool allowed;  // this start-up gives the sysop a shell at all
         const char* env;
         const char* help;
-    } cases[] = {{"", "F5 = Shell off   F9"}, {"TARMADE_SHELL=", "F5 = Shell off   F9"},
-                 {"TARMADE_SHELL=/bin/sh", "F5 = Shell       F9"}};
+    } cases[] = {{true, "", "F5 = Shell off   F9"},
+                 {true, "TARMADE_SHELL=", "F5 = Shell off   F9"},
+                 {true, "TARMADE_SHELL=/bin/sh", "F5 = Shell       F9"},
+                 {false, "TARMADE_SHELL=/bin/sh", "F5 = Shell off   F9"}};
     for (const auto& c : cases) {
         Harness h;
+        h.g().door.sysopShell = c.allowed;
         if (*c.env) h.platform.env = {c.env};
         h.g().term.bottomLineMode = 1;
         drawBottomLine(h.g());
