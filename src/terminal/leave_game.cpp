@@ -46,6 +46,8 @@ namespace {
 }  // namespace
 
 void endingPause(Game& g, double seconds) {
+    // The caller reads the last words during the pause, not after it.
+    sendGathered(g);
     g.platform.console().present();
     g.clock().sleep(seconds);
 }

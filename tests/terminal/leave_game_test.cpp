@@ -22,6 +22,21 @@ TEST(LeaveGame, ExitScreenKeyAndCentredReturnLine) {
     EXPECT_EQ(h.platform.fakeLog().lines[0], "LPT1|Tarmacade! online 0 min(s).");
 }
 
+// The last words reach the caller before the ending's pause, not as the line closes.
+TEST(LeaveGame, TheReturnLineIsSentBeforeTheLastPause) {
+    Harness h;
+    h.connectCaller();
+    h.writeFile("EXITTRUK.ASC", "So long, driver!\r\n");
+    double sleptWhenSent = -1;
+    h.platform.fakeChannel().onWrite = [&](std::string_view bytes) {
+        if (bytes.find("Please wait, returning to DOS") != std::string_view::npos)
+            sleptWhenSent = h.platform.fakeClock().slept;
+    };
+    EXPECT_EQ(h.run([](Game& g) { leaveGame(g); }), 0);
+    ASSERT_GE(sleptWhenSent, 0);
+    EXPECT_GE(h.platform.fakeClock().slept - sleptWhenSent, 2);
+}
+
 TEST(LeaveGame, LongSystemNamesAreNotIndented) {
     Harness h;
     h.writeFile("EXITTRUK.ASC", "So long, driver!\r\n");
