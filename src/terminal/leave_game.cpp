@@ -62,7 +62,11 @@ void endForLostCaller(Game& g) {
     closeAndEnd(g, exitGameOver);
 }
 
-void refuseSetUp(Game& g) { endProgram(g, exitSetUpRefused); }
+void refuseSetUp(Game& g) {
+    // A refusal with nobody at a terminal has nothing on the line to let drain.
+    if (g.platform.localScreenOnTerminal()) endProgram(g, exitSetUpRefused);
+    closeAndEnd(g, exitSetUpRefused);
+}
 
 void closeCallerLine(Game& g) {
     sendGathered(g);

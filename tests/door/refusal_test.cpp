@@ -56,6 +56,8 @@ TEST_P(RefusalWithoutScreen, SaysWhyOnStandardErrorAndInTheLogAndNothingElse) {
     EXPECT_FALSE(contains(h.screenText(), "So long")) << h.screenText();
     EXPECT_FALSE(contains(h.screenText(), "Please wait, returning to")) << h.screenText();
     EXPECT_FALSE(h.platform.channelOpen);
+    // Nobody reads a pause there: the BBS gets its node back at once.
+    EXPECT_EQ(h.platform.fakeClock().slept, 0) << "seconds paused";
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeTheLineIsKnown, RefusalWithoutScreen, testing::ValuesIn(refusalCases),
