@@ -16,6 +16,8 @@ public:
     virtual void consoleWrite(std::string_view bytes) = 0;
     // Runs the shell at shellPath and waits until the sysop leaves it.
     virtual void runShell(const std::string& shellPath) = 0;
+    // The last key came from where a shell may run: the node's own terminal.
+    virtual bool keyFromShellSeat() { return true; }
     // Shows the screen model now (the real console draws it on the terminal).
     virtual void present() = 0;
     // Somebody can type at this console (a terminal, or a sysop's view).

@@ -46,6 +46,10 @@ void runSysopShell(Game& g) {
         refuseShell(g, "No shell here: F5 works in /LOCAL play and beside a caller on a port or socket");
         return;
     }
+    if (!g.platform.console().keyFromShellSeat()) {
+        refuseShell(g, "No shell from a watching view: F5 works at the node's own terminal");
+        return;
+    }
     const std::string shell = sysopShell(g);
     if (shell.empty()) {
         refuseShell(g, "Shell not enabled: start the door with " + std::string(shellVariable) + "=/bin/bash to use F5");

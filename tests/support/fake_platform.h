@@ -57,9 +57,11 @@ public:
     }
     void present() override {}
     bool keyboardPresent() override { return keyboard; }
+    bool keyFromShellSeat() override { return shellSeat; }
 
     ScreenModel model;
     bool keyboard = true;  // false: a headless node, nobody sees this screen
+    bool shellSeat = true;  // false: the last key came from a watching view
     InputScript keys;
     std::string consoleBytes;
     int shellRuns = 0;

@@ -160,6 +160,22 @@ TEST(SysopShell, RunsOnlyTheShellTheSysopNamed) {
     }
 }
 
+// A watcher's F5 is refused where the watcher sees it; the caller is told nothing.
+TEST(SysopShell, AWatchersF5TellsTheCallerNothing) {
+    Harness h;
+    h.connectCaller();
+    h.platform.env = {"TARMADE_SHELL=/bin/bash"};
+    h.g().door.sysopShell = true;
+    h.platform.fakeConsole().shellSeat = false;
+    text(h.g(), "abc");
+    h.g().term.localKey = test::f5();
+    handleSysopKey(h.g());
+    EXPECT_EQ(h.platform.fakeConsole().shellRuns, 0);
+    EXPECT_EQ(h.callerText(), "abc");
+    EXPECT_TRUE(contains(h.screenRow(25), "No shell from a watching view"));
+    EXPECT_EQ(h.g().term.chatHappened, 0);
+}
+
 TEST(SysopShell, TheCallersLineNeverReachesIt) {
     Harness h;
     h.connectCaller();

@@ -156,11 +156,15 @@ void TerminalConsole::continued() {
     present();
 }
 
+bool TerminalConsole::keyFromShellSeat() {
+    View* p = primary();
+    return p && lastKeyFrom_ == p;
+}
+
 void TerminalConsole::runShell(const std::string& shellPath) {
     // Only the sysop at the node's own terminal gets a shell; a watching view does not.
-    View* p = primary();
-    if (!p || lastKeyFrom_ != p) return;
-    p->runShell(shellPath, shellWakeFd_, shellEnds_);
+    if (!keyFromShellSeat()) return;
+    primary()->runShell(shellPath, shellWakeFd_, shellEnds_);
     present();
 }
 

@@ -37,6 +37,7 @@ public:
     // would show them twice.
     void consoleWrite(std::string_view) override {}
     void runShell(const std::string& shellPath) override;
+    bool keyFromShellSeat() override;
     void present() override;
     bool keyboardPresent() override { return !views_.empty(); }
 
