@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
+#include "door/caller_charset.h"
 #include "door/screen_socket_name.h"
 #include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
@@ -153,6 +154,12 @@ void openCallerLine(Game& g) {
     request->options = options;
     request->baudRate = lineSpeed(baudRate);
     request->flowControl = d.flowControl != 0;
+    const std::optional<std::string> charset = g.platform.environmentValue("TARMADE_CHARSET");
+    const CharsetChoice choice = charsetChoice(charset);
+    if (!choice.understood)
+        refuseLine(g, GameError{err::deviceUnavailable,
+                                "TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
+    request->charset = choice.forced;
     CallerChannel* line = nullptr;
     try {
         line = &g.platform.openChannel(*request);

@@ -1,8 +1,15 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tarm {
+
+// What the caller's terminal shows bytes 128 to 255 as: code page 437 itself, or UTF-8
+// (the line then writes each of them as the character CP437 shows for it).
+enum class Charset : uint8_t { cp437, utf8 };
+
+inline std::string_view charsetName(Charset c) { return c == Charset::utf8 ? "utf-8" : "cp437"; }
 
 // Channel #1: the caller's line. Failures raise GameError.
 class CallerChannel {
@@ -22,6 +29,11 @@ public:
     virtual int pollFd() const { return -1; }
     // The line is the program's own standard input/output.
     virtual bool onStandardIo() const { return false; }
+    // The caller's character set, decided when the line opened.
+    virtual Charset charset() const { return Charset::cp437; }
+    // Milliseconds until a key sequence the caller began counts as ended (a lone ESC is
+    // then a key), or -1 when none has begun: the waits wake for it.
+    virtual int sequenceWaitMs() const { return -1; }
 };
 
 }  // namespace tarm

@@ -42,6 +42,8 @@ struct LineRequest {
     // before a byte is written to it.
     enum class Handle { any, connectedSocket, terminal };
     Handle expected = Handle::any;
+    // The caller's character set as the sysop set it; nothing: measure the terminal.
+    std::optional<Charset> charset;
 
     // Standard input/output carry the caller: the local screen cannot be drawn there.
     bool onStandardIo() const { return kind == Kind::stdio || (kind == Kind::descriptor && (fd == 0 || fd == 1)); }

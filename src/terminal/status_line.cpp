@@ -121,6 +121,16 @@ void tellWhereNow(Game& g, std::string where) {
     publishNodeStatus(g);
 }
 
+namespace {
+
+// The caller's terminal as the line found it; the local screen follows its own terminal.
+std::string charsetText(Game& g) {
+    CallerChannel* ch = g.term.remoteMode ? g.platform.channel() : nullptr;
+    return ch ? std::string(charsetName(ch->charset())) : "-";
+}
+
+}  // namespace
+
 void publishNodeStatus(Game& g) {
     const DoorState& d = g.door;
     std::string speed = g.term.remoteMode ? (d.lockedBaud != 0 ? numberTextBare(d.lockedBaud) : d.baudText) : "LOCAL";
@@ -128,7 +138,8 @@ void publishNodeStatus(Game& g) {
     g.platform.publishNodeStatus({{"Player", d.playerName},
                                   {"Speed", speed},
                                   {"Min left", numberTextBare(g.term.minutesRemaining)},
-                                  {"Where", g.term.whereNow}});
+                                  {"Where", g.term.whereNow},
+                                  {"Charset", charsetText(g)}});
 }
 
 void drawStatusLine(Game& g) {

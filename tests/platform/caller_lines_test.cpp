@@ -307,6 +307,8 @@ LineRequest requestOf(LineRequest::Kind kind) {
     r.portName = "COM1:";
     r.baudText = r.device = "";
     r.baudRate = 2400;
+    // These are about the kinds of line; the measuring of the terminal has its own tests.
+    r.charset = Charset::cp437;
     return r;
 }
 

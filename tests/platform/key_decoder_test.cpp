@@ -27,12 +27,13 @@ struct Script {
     std::string bytes;
     bool quietAfter;  // no further byte came in time
     const char* keys;
+    KeyDecoder::Source source = KeyDecoder::Source::terminal;
 };
 
 class KeyScripts : public testing::TestWithParam<Script> {};
 
 TEST_P(KeyScripts, DecodeToKeys) {
-    KeyDecoder d;
+    KeyDecoder d(GetParam().source);
     d.feed(GetParam().bytes);
     if (GetParam().quietAfter) d.timeout();
     EXPECT_EQ(spell(d), GetParam().keys);
@@ -61,7 +62,29 @@ const Script scripts[] = {
     {"stray_continuation", "\x80" "a", false, "a"},
     {"mixed", "ab\x1bOPc", false, "a b s59 c"},
     {"control_characters_pass", std::string("\x03\x00\t", 3), false, "#3 #0 #9"},
+    {"overlong_forms_dropped", "\xc0\xa9\xe0\x83\xa9\xf0\x80\x83\xa9x", false, "x"},
+    {"impossible_code_points_dropped", "\xed\xa0\x80\xf4\x90\x80\x80y", false, "y"},
+    {"utf8_cut_short", "\xe2\x95" "a\xc3", true, "a"},
+    {"position_report_dropped", "\x1b[12;3Rz", false, "z"},
 };
+
+using Source = KeyDecoder::Source;
+const Script callerScripts[] = {
+    {"lf_and_del_as_sent", "\r\n\x7f\b", false, "#13 #10 #127 #8", Source::callerCp437},
+    {"cp437_upper_half_as_sent", "\x82\xdb\xc3\xa9\xff", false, "#130 #219 #195 #169 #255", Source::callerCp437},
+    {"utf8_to_cp437", "\xc3\xa9\xe2\x96\x88\xdb", false, "#130 #219", Source::callerUtf8},
+    {"utf8_without_a_cp437_byte", "\xe2\x82\xac\xf0\x9f\x9a\x9aq", false, "q", Source::callerUtf8},
+    {"esc_then_a_key_is_two", "\x1bq\x1b" "5", false, "#27 q #27 5", Source::callerCp437},
+    {"lone_esc", "\x1b", true, "#27", Source::callerUtf8},
+    {"cursor_keys_each_form", "\x1b[A\x1bOB\x1b[1~\x1b[4~\x1b[H\x1bOF", false, "s72 s80 s71 s79 s71 s79",
+     Source::callerCp437},
+    {"function_keys_each_form", "\x1bOP\x1b[11~\x1b[[A\x1b[24~", false, "s59 s59 s59 s134", Source::callerUtf8},
+    {"insert_delete", "\x1b[2~\x1b[3~", false, "s82 s83", Source::callerCp437},
+    {"late_position_report", "\x1b[5;3R7", false, "7", Source::callerCp437},
+};
+
+INSTANTIATE_TEST_SUITE_P(Callers, KeyScripts, testing::ValuesIn(callerScripts),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyScripts, testing::ValuesIn(scripts),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -74,6 +97,25 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
     d.feed("5~");
     EXPECT_FALSE(d.pending());
     EXPECT_EQ(spell(d), "s63");
+}
+
+// The wait for a sequence's next byte, on times the test gives.
+TEST(KeyDecoder, ALoneEscWaitsOutTheSequenceWait) {
+    KeyDecoder d;
+    EXPECT_EQ(d.waitMs(5.0), -1);
+    d.feedAt("\x1b", 10.0);
+    EXPECT_EQ(d.waitMs(10.1), 300);
+    d.expire(10.3);
+    EXPECT_FALSE(d.hasKey());
+    d.feedAt("[", 10.35);  // the rest of a split key restarts the wait
+    d.expire(10.5);
+    EXPECT_TRUE(d.pending());
+    d.feedAt("B", 10.6);
+    EXPECT_EQ(spell(d), "s80");
+    d.feedAt("\x1b", 11.0);
+    d.expire(11.0 + KeyDecoder::sequenceWait);
+    EXPECT_EQ(spell(d), "#27");
+    EXPECT_EQ(d.waitMs(12.0), -1);
 }
 
 }  // namespace

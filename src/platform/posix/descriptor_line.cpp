@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "platform/posix/cp437.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
@@ -112,7 +113,7 @@ void DescriptorLine::close() {
 
 void DescriptorLine::readAvailable() {
     char buf[readChunk];
-    while (!dropped_ && !closed_ && keys_.size() < mostKeysHeld) {
+    while (!dropped_ && !closed_ && input_.size() < mostKeysHeld) {
         ssize_t n = ::read(ends_.inFd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -125,31 +126,66 @@ void DescriptorLine::readAvailable() {
         if (telnet_) {
             std::string keys, replies;
             telnet_->receive(got, keys, replies);
-            keys_.insert(keys_.end(), keys.begin(), keys.end());
+            input_.feed(keys, monotonicSeconds());
             if (!replies.empty()) writeRaw(replies);
         } else {
-            keys_.insert(keys_.end(), got.begin(), got.end());
+            input_.feed(got, monotonicSeconds());
         }
         // Read on to EAGAIN, so that an end of file right behind the bytes shows now.
     }
 }
 
 bool DescriptorLine::charWaiting() {
-    if (keys_.empty()) readAvailable();
-    return !keys_.empty();
+    if (input_.empty()) readAvailable();
+    if (input_.empty()) input_.expire(monotonicSeconds());
+    return !input_.empty();
 }
 
-char DescriptorLine::readChar() {
-    if (keys_.empty()) return '\0';
-    char c = keys_.front();
-    keys_.pop_front();
-    return c;
-}
+char DescriptorLine::readChar() { return input_.take(); }
+
+int DescriptorLine::sequenceWaitMs() const { return dropped_ || closed_ ? -1 : input_.waitMs(monotonicSeconds()); }
 
 void DescriptorLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
+    // The caller's characters first; the telnet escape then works on what goes out.
+    std::string translated;
+    if (charset_ == Charset::utf8) {
+        translated = upperHalfAsUtf8(bytes);
+        bytes = translated;
+    }
     if (telnet_) writeRaw(telnet_->encode(bytes));
     else writeRaw(bytes);
+}
+
+void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
+    if (given) {
+        charset_ = *given;
+        input_.setCharset(charset_);
+        return;
+    }
+    if (telnet_) readUntil([this] { return telnet_->greetingAnswered(); }, monotonicSeconds() + wait);
+    input_.startMeasuring();
+    // Sent as it is: these bytes are the measurement, not CP437 text.
+    if (telnet_) writeRaw(TelnetFilter::escape(probeQuestion));
+    else writeRaw(probeQuestion);
+    readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
+    charset_ = input_.finishMeasuring(monotonicSeconds());
+    writeRaw(probeErase);
+}
+
+void DescriptorLine::readUntil(const std::function<bool()>& done, double deadline) {
+    for (;;) {
+        readAvailable();
+        if (done() || dropped_ || closed_) return;
+        double left = deadline - monotonicSeconds();
+        if (left <= 0) return;
+        struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        nfds_t n = (wakeFd_ >= 0 && onWake_) ? 2 : 1;
+        int r = ::poll(fds, n, static_cast<int>(std::ceil(left * 1000)));
+        if (r < 0 && errno != EINTR) return;
+        if (n == 2 && (fds[1].revents & POLLIN)) onWake_();
+        // A hang-up with nothing to read shows as the end of file the next read finds.
+    }
 }
 
 void DescriptorLine::writeRaw(std::string_view bytes) {

@@ -1,11 +1,12 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/channel.h"
+#include "platform/posix/caller_input.h"
 #include "platform/posix/telnet_filter.h"
 
 struct termios;
@@ -52,6 +53,14 @@ public:
     void close() override;
     int pollFd() const override { return dropped_ || closed_ ? -1 : ends_.inFd; }
     bool onStandardIo() const override { return ends_.inFd == 0 || ends_.outFd == 1; }
+    Charset charset() const override { return charset_; }
+    int sequenceWaitMs() const override;
+
+    // Settles the caller's character set before anything is shown: the one given, or
+    // (nothing given) the one the terminal's answer to the probe shows, CP437 when it
+    // gives none within `wait`. On a telnet line the client's answers to the greeting
+    // come first. A hang-up ends the wait at once.
+    void settleCharset(std::optional<Charset> given, double wait = probeWait);
 
     // The window size a telnet client reported, 0 when none did.
     int windowColumns() const { return telnet_ ? telnet_->columns() : 0; }
@@ -68,6 +77,8 @@ private:
     void readAvailable();
     void writeRaw(std::string_view bytes);
     bool waitWritable(double seconds);
+    // Reads the line until `done` or the deadline, a drop or a close.
+    void readUntil(const std::function<bool()>& done, double deadline);
     void drop() { dropped_ = true; }
 
     LineEnds ends_;
@@ -75,7 +86,8 @@ private:
     std::function<void()> onWake_;
     std::unique_ptr<TelnetFilter> telnet_;
     SavedDescriptor saved_[2];
-    std::deque<char> keys_;
+    CallerInput input_;
+    Charset charset_ = Charset::cp437;
     bool modemLines_ = false;  // the device reports DCD and CTS
     bool socket_ = false;
     bool dropped_ = false;

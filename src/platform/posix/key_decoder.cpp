@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/posix/cp437.h"
@@ -23,12 +24,24 @@ constexpr Transition groundRules[] = {
     {0x80, 0xFF, Act::drop, State::ground},  // not UTF-8
     {0x00, 0x7F, Act::emit, State::ground},
 };
+// A CP437 caller's upper half is the characters themselves.
+constexpr Transition cp437GroundRules[] = {
+    {0x1B, 0x1B, Act::begin, State::escape},
+    {0x00, 0xFF, Act::emit, State::ground},
+};
 constexpr Transition escapeRules[] = {
     {0x1B, 0x1B, Act::loneEsc, State::escape},
     {'[', '[', Act::collect, State::csiEntry},
     {'O', 'O', Act::collect, State::ss3},
     {0x00, 0x1F, Act::loneEscReprocess, State::ground},
     {0x00, 0xFF, Act::drop, State::ground},  // Alt + key: nothing the game knows
+};
+// A caller's ESC and the next key typed soon after are two keys, as they always were.
+constexpr Transition callerEscapeRules[] = {
+    {0x1B, 0x1B, Act::loneEsc, State::escape},
+    {'[', '[', Act::collect, State::csiEntry},
+    {'O', 'O', Act::collect, State::ss3},
+    {0x00, 0xFF, Act::loneEscReprocess, State::ground},
 };
 constexpr Transition csiEntryRules[] = {
     {'[', '[', Act::collect, State::linuxFn},
@@ -94,14 +107,44 @@ constexpr Meaning meanings[] = {
 
 constexpr std::size_t longestSequence = 16;
 
+Rules rulesFor(State state, KeyDecoder::Source source) {
+    using Source = KeyDecoder::Source;
+    if (state == State::ground && source == Source::callerCp437) return rules(cp437GroundRules);
+    if (state == State::escape && source != Source::terminal) return rules(callerEscapeRules);
+    return stateRules[static_cast<std::size_t>(state)];
+}
+
+// The smallest code point each length may carry, and the largest there is: anything
+// else is an overlong or impossible form and stands for no character.
+bool wellFormed(uint32_t cp, std::size_t length) {
+    constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= least[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
 }  // namespace
+
+void KeyDecoder::feedAt(std::string_view bytes, double now) {
+    if (bytes.empty()) return;
+    feed(bytes);
+    lastByteAt_ = now;
+}
+
+void KeyDecoder::expire(double now) {
+    if (pending() && now - lastByteAt_ >= sequenceWait - 0.001) timeout();
+}
+
+int KeyDecoder::waitMs(double now) const {
+    if (!pending()) return -1;
+    double left = sequenceWait - (now - lastByteAt_);
+    return std::max(0, static_cast<int>(left * 1000 + 0.999));
+}
 
 void KeyDecoder::feed(std::string_view bytes) {
     for (char c : bytes) feed(static_cast<uint8_t>(c));
 }
 
 void KeyDecoder::feed(uint8_t byte) {
-    Rules r = stateRules[static_cast<std::size_t>(state_)];
+    Rules r = rulesFor(state_, source_);
     for (std::size_t i = 0; i < r.size; ++i) {
         const Transition& t = r.begin[i];
         if (byte >= t.first && byte <= t.last) {
@@ -145,15 +188,22 @@ void KeyDecoder::act(Act a, State next, uint8_t byte) {
     case Act::utf8More:
         sequence_ += static_cast<char>(byte);
         if (--utf8Need_ == 0) {
-            uint32_t cp = static_cast<uint8_t>(sequence_[0]) & (sequence_.size() == 2 ? 0x1F : sequence_.size() == 3 ? 0x0F : 0x07);
-            for (std::size_t i = 1; i < sequence_.size(); ++i) cp = (cp << 6) | (static_cast<uint8_t>(sequence_[i]) & 0x3F);
-            // Only the upper half: a typed glyph never becomes a control character.
-            if (auto b = byteForCodePoint(cp); b && *b >= 128) keys_.emplace_back(1, static_cast<char>(*b));
+            finishUtf8();
             next = State::ground;
         }
         break;
     }
     state_ = next;
+}
+
+void KeyDecoder::finishUtf8() {
+    const std::size_t n = sequence_.size();
+    uint32_t cp = static_cast<uint8_t>(sequence_[0]) & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<uint8_t>(sequence_[i]) & 0x3F);
+    sequence_.clear();
+    if (!wellFormed(cp, n)) return;
+    // Only the upper half: a typed glyph never becomes a control character.
+    if (auto b = byteForCodePoint(cp); b && *b >= 128) keys_.emplace_back(1, static_cast<char>(*b));
 }
 
 void KeyDecoder::finishSequence() {
@@ -167,8 +217,11 @@ void KeyDecoder::finishSequence() {
 
 void KeyDecoder::emitChar(uint8_t byte) {
     // Enter arrives as CR; a terminal that sends LF means the same key. DEL is backspace.
-    if (byte == 10) byte = 13;
-    if (byte == 127) byte = 8;
+    // A caller's line keeps its bytes: the game's own input rules read them.
+    if (source_ == Source::terminal) {
+        if (byte == 10) byte = 13;
+        if (byte == 127) byte = 8;
+    }
     keys_.emplace_back(1, static_cast<char>(byte));
 }
 

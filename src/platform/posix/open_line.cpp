@@ -86,13 +86,11 @@ LineEnds endsFor(const LineRequest& r, int in, int out, bool owns) {
     return ends;
 }
 
-std::unique_ptr<CallerChannel> onDescriptors(const LineEnds& ends, int wakeFd, std::function<void()> onWake) {
+std::unique_ptr<DescriptorLine> onDescriptors(const LineEnds& ends, int wakeFd, std::function<void()> onWake) {
     return std::make_unique<DescriptorLine>(ends, wakeFd, std::move(onWake));
 }
 
-}  // namespace
-
-std::unique_ptr<CallerChannel> openLine(const LineRequest& r, int wakeFd, std::function<void()> onWake) {
+std::unique_ptr<DescriptorLine> openKind(const LineRequest& r, int wakeFd, std::function<void()> onWake) {
     using Kind = LineRequest::Kind;
     switch (r.kind) {
     case Kind::none:
@@ -118,6 +116,14 @@ std::unique_ptr<CallerChannel> openLine(const LineRequest& r, int wakeFd, std::f
     }
     }
     throw GameError{err::deviceUnavailable, "no line for " + r.portName};
+}
+
+}  // namespace
+
+std::unique_ptr<CallerChannel> openLine(const LineRequest& r, int wakeFd, std::function<void()> onWake) {
+    std::unique_ptr<DescriptorLine> line = openKind(r, wakeFd, std::move(onWake));
+    line->settleCharset(r.charset);
+    return line;
 }
 
 }  // namespace tarm::posix

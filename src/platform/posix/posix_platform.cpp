@@ -81,6 +81,7 @@ void PosixPlatform::idle(double maxSeconds) {
     double wait = std::clamp(std::isnan(maxSeconds) ? 0.0 : maxSeconds, 0.0, longestIdle);
     int timeoutMs = std::min(static_cast<int>(std::ceil(wait * 1000)), socketWaitMs());
     if (int esc = console_.escapeWaitMs(); esc >= 0) timeoutMs = std::min(timeoutMs, esc);
+    if (int esc = caller ? caller->sequenceWaitMs() : -1; esc >= 0) timeoutMs = std::min(timeoutMs, esc);
 
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) throwErrno(errno, "poll");
     for (const auto& p : fds) {

@@ -28,6 +28,8 @@ std::string TelnetFilter::greeting() {
     command(out, WILL, optSga);
     command(out, DO, optSga);
     us_[optEcho] = us_[optSga] = him_[optSga] = true;
+    offeredUs_[optEcho] = offeredUs_[optSga] = offeredHim_[optSga] = true;
+    unanswered_ = 3;
     return out;
 }
 
@@ -103,7 +105,14 @@ void TelnetFilter::receive(std::string_view bytes, std::string& keys, std::strin
     }
 }
 
+void TelnetFilter::answered(std::array<bool, 256>& offered, uint8_t option) {
+    if (!offered[option]) return;
+    offered[option] = false;
+    --unanswered_;
+}
+
 void TelnetFilter::onWill(uint8_t option, std::string& replies) {
+    answered(offeredHim_, option);
     if (him_[option]) return;
     if (weAccept(option)) {
         him_[option] = true;
@@ -115,12 +124,14 @@ void TelnetFilter::onWill(uint8_t option, std::string& replies) {
 }
 
 void TelnetFilter::onWont(uint8_t option, std::string& replies) {
+    answered(offeredHim_, option);
     if (!him_[option]) return;
     him_[option] = false;
     command(replies, DONT, option);
 }
 
 void TelnetFilter::onDo(uint8_t option, std::string& replies) {
+    answered(offeredUs_, option);
     if (us_[option]) return;
     if (weOffer(option)) {
         us_[option] = true;
@@ -132,6 +143,7 @@ void TelnetFilter::onDo(uint8_t option, std::string& replies) {
 }
 
 void TelnetFilter::onDont(uint8_t option, std::string& replies) {
+    answered(offeredUs_, option);
     if (!us_[option]) return;
     us_[option] = false;
     command(replies, WONT, option);

@@ -33,6 +33,10 @@ public:
     // The game's bytes for this filter's line: escaped, or with 0xFF as a blank when quiet.
     std::string encode(std::string_view bytes) const;
 
+    // The client has answered each option the greeting offered: from here on it has
+    // set up its side (a client in line mode would hold the caller's bytes back).
+    bool greetingAnswered() const { return unanswered_ == 0; }
+
     // The window size the client reported, 0 before it did.
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -45,12 +49,16 @@ private:
     void onDo(uint8_t option, std::string& replies);
     void onDont(uint8_t option, std::string& replies);
     void endSubnegotiation();
+    void answered(std::array<bool, 256>& offered, uint8_t option);
 
     Mode mode_;
     State state_ = State::data;
     // Which options are on, for the door (us) and the client (him), and which of the
     // client's requests the door has already refused.
     std::array<bool, 256> us_{}, him_{}, refusedDo_{}, refusedWill_{};
+    // The greeting's offers the client has not answered yet.
+    std::array<bool, 256> offeredUs_{}, offeredHim_{};
+    int unanswered_ = 0;
     std::string sub_;
     int columns_ = 0, rows_ = 0;
 };

@@ -15,9 +15,6 @@
 namespace tarm::posix {
 namespace {
 
-// A split escape sequence over a slow link can arrive 100 ms apart; a lone ESC ends the
-// game, so it is only taken for itself after a pause no link produces inside a key.
-constexpr double escapeWait = 0.4;
 constexpr uint64_t mostBellsAtOnce = 8;
 // What each step of giving a terminal back (the last frame, then the way out of raw
 // mode and the final text) may wait for it to take its bytes: enough for any terminal
@@ -178,8 +175,7 @@ bool View::keyReady() {
             if (kind_ == Kind::attached)
                 takeFramed(got);
             else
-                decoder_.feed(got);
-            lastByteAt_ = monotonicSeconds();
+                decoder_.feedAt(got, monotonicSeconds());
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -188,7 +184,7 @@ bool View::keyReady() {
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) markLost();
         break;
     }
-    if (decoder_.pending() && monotonicSeconds() - lastByteAt_ >= escapeWait - 0.001) decoder_.timeout();
+    decoder_.expire(monotonicSeconds());
     return decoder_.hasKey();
 }
 
@@ -196,7 +192,7 @@ void View::takeFramed(std::string_view bytes) {
     framing_.feed(bytes);
     while (auto m = framing_.next()) {
         if (m->kind == AttachMessage::Kind::keys)
-            decoder_.feed(m->keys);
+            decoder_.feedAt(m->keys, monotonicSeconds());
         else if (m->rows > 0 && m->cols > 0)
             setSize(TerminalSize{m->rows, m->cols});
     }
@@ -209,11 +205,7 @@ std::string View::takeKey() {
     return decoder_.takeKey();
 }
 
-int View::escapeWaitMs() const {
-    if (!decoder_.pending()) return -1;
-    double left = escapeWait - (monotonicSeconds() - lastByteAt_);
-    return std::max(0, static_cast<int>(left * 1000 + 0.999));
-}
+int View::escapeWaitMs() const { return decoder_.waitMs(monotonicSeconds()); }
 
 void View::markLost() {
     lost_ = true;

@@ -87,7 +87,6 @@ private:
     int savedInFlags_ = -1, savedOutFlags_ = -1;
     KeyDecoder decoder_;
     AttachReader framing_;
-    double lastByteAt_ = 0;
     TerminalSize size_;
     Frame shown_;
     bool shownValid_ = false;
