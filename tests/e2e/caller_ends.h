@@ -160,6 +160,7 @@ public:
     }
     // From now on, waitForNew sees only what arrives after this.
     void mark() { mark_ = received_.size(); }
+    std::size_t markAt() const { return mark_; }
     bool waitForNew(std::string_view text, double seconds = 30) {
         double deadline = monotonicNow() + seconds;
         while (received_.find(text, mark_) == std::string::npos)

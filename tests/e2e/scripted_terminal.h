@@ -11,7 +11,7 @@ namespace tarm::test {
 
 class ScriptedTerminal {
 public:
-    ScriptedTerminal(bool utf8, bool telnet) : utf8_(utf8), telnet_(telnet) {}
+    ScriptedTerminal(bool utf8, bool telnet, bool answers = true) : utf8_(utf8), telnet_(telnet), answers_(answers) {}
 
     // Takes what the door sent; returns what the terminal sends back at once.
     std::string feed(std::string_view bytes) {
@@ -21,12 +21,15 @@ public:
     }
     int column() const { return column_; }
     int reports() const { return reports_; }
+    // Every byte the door sent but the telnet commands.
+    const std::string& text() const { return text_; }
 
 private:
     enum class State { ground, escape, csi, iac, option };
     void take(uint8_t b, std::string& out) {
         switch (state_) {
         case State::iac:
+            if (b == 0xFF) text_ += static_cast<char>(b);
             verb_ = b;
             state_ = b >= 251 && b != 0xFF ? State::option : State::ground;
             if (b == 0xFF) show(b);
@@ -37,12 +40,14 @@ private:
             state_ = State::ground;
             return;
         case State::escape:
+            text_ += static_cast<char>(b);
             state_ = b == '[' ? State::csi : State::ground;
             params_.clear();
             return;
         case State::csi:
+            text_ += static_cast<char>(b);
             if (b >= 0x40 && b <= 0x7E) {
-                if (b == 'n' && params_ == "6") {
+                if (b == 'n' && params_ == "6" && answers_) {
                     out += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "R";
                     ++reports_;
                 }
@@ -52,8 +57,12 @@ private:
             }
             return;
         case State::ground:
-            if (telnet_ && b == 0xFF) state_ = State::iac;
-            else if (b == 0x1B) state_ = State::escape;
+            if (telnet_ && b == 0xFF) {
+                state_ = State::iac;
+                return;
+            }
+            text_ += static_cast<char>(b);
+            if (b == 0x1B) state_ = State::escape;
             else show(b);
             return;
         }
@@ -65,7 +74,8 @@ private:
         else if (b >= 0x20 && !(utf8_ && b >= 0x80 && b <= 0xBF)) ++column_;
     }
 
-    bool utf8_, telnet_;
+    bool utf8_, telnet_, answers_;
+    std::string text_;
     State state_ = State::ground;
     uint8_t verb_ = 0;
     std::string params_;
