@@ -114,7 +114,7 @@ TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
     {
         PtySession list(TARMADE_BINARY, {"--nodes"}, dir.path(), 25, 120);
         EXPECT_EQ(list.waitExit(10), 0);
-        for (const char* shown : {"Player", "Road Hog", "title menu", "9600", "attached"})
+        for (const char* shown : {"Player", "Road Hog", "title menu", "9600", "attached", "Charset", "cp437"})
             EXPECT_NE(list.transcript().find(shown), std::string::npos) << shown << "\n" << list.transcript();
     }
 

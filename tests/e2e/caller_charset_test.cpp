@@ -138,6 +138,27 @@ TEST_F(CallerCharset, ASilentTerminalGetsCp437) {
     EXPECT_EQ(got.find("\u2588"), std::string::npos);
 }
 
+// As a BBS runs a native door: the caller on the door's standard input/output, a
+// pseudo-terminal, whose terminal answers the probe as a UTF-8 one does.
+TEST_F(CallerCharset, StandardIoUnderAPseudoTerminalMeasuresTheTerminal) {
+    ::unsetenv("TARMADE_CHARSET");
+    PtySession game(TARMADE_BINARY, {"/GEN", "COM1", "9", "AN"}, dir.path(), 25, 80);
+    ASSERT_TRUE(game.waitFor([&](const VtScreen&) { return game.transcript().find("\x1b[6n") != std::string::npos; }))
+        << game.transcript();
+    // The terminal stands one column on: the two bytes were one character.
+    game.send("\x1b[1;2R");
+    ASSERT_TRUE(game.waitForText(namePrompt)) << game.screen().text();
+    EXPECT_FALSE(game.screen().contains("\u00e9")) << "the probe was left on the screen";
+    game.send("ROAD HOG\r");
+    ASSERT_TRUE(game.waitForText(titlePrompt)) << game.screen().text();
+    EXPECT_TRUE(game.screen().contains("\u25a0\u2550\u2550\u2550")) << game.screen().text();
+    EXPECT_EQ(game.transcript().find('\xdb'), std::string::npos);
+    game.send("q");
+    ASSERT_TRUE(game.waitForText("Press key to continue...")) << game.screen().text();
+    game.send(" ");
+    EXPECT_EQ(game.waitExit(), 0);
+}
+
 // The answers the game asks for on the way to the first hour's speed question.
 bool driveToTheSpeedQuestion(TerminalCaller& caller) {
     const std::pair<std::string, std::string> answers[] = {
