@@ -17,24 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "line_figures.h"
 #include "process_usage.h"
 #include "e2e/caller_ends.h"
 
 using namespace tarm::test;
+using tarm::bench::percentile;
+using tarm::bench::sendCalls;
+using tarm::bench::titlePrompt;
 
 namespace {
-
-const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
 
 long segmentsOut(int fd) {
     struct tcp_info info {};
     socklen_t len = sizeof info;
     return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 ? static_cast<long>(info.tcpi_segs_out) : -1;
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 // One game on a fresh connection, started under strace when `traceTo` is given so that
@@ -65,16 +62,6 @@ pid_t pidOf(const std::string& name) {
     if (p && std::fscanf(p, "%d", &pid) != 1) pid = 0;
     if (p) ::pclose(p);
     return pid;
-}
-
-long sendCalls(const std::string& trace, std::size_t from) {
-    std::ifstream in(trace);
-    std::string line;
-    long n = 0;
-    std::size_t at = 0;
-    while (std::getline(in, line))
-        if (line.find("sendto(") != std::string::npos && at++ >= from) ++n;
-    return n;
 }
 
 // Write calls and segments from the name's Enter to the title prompt.
@@ -118,6 +105,8 @@ int main() {
     dir.seedFrom(TARMACADE_DATA_DIR);
     std::ofstream(dir.path() / "TARMADE.CFG").flush();
     ScopedEnv mapping("TARMADE_COM1", "telnet");
+    // This caller answers nothing: CP437 as named, so no start waits for a probe.
+    ScopedEnv charset("TARMADE_CHARSET", "cp437");
 
     // (a) Digits and backspaces at the set-up menu's "Enter Choice (1-6): ".
     {
@@ -125,33 +114,9 @@ int main() {
         if (!g.caller->waitForText("Enter name for game: ")) return std::puts("no name prompt"), 1;
         g.caller->send("BENCH\r\n");
         if (!g.caller->waitForText(titlePrompt)) return std::puts("no title menu"), 1;
-        std::vector<double> delays, afterBackspace;
-        while (delays.size() < 200) {
-            ::usleep(100000);  // the menu throws away what comes with its prompt
-            g.caller->mark();
-            g.caller->send("S");
-            if (!g.caller->waitForNew("Enter Choice (1-6): ")) return std::printf("no set-up menu after %zu keys: %s\n", delays.size(), g.caller->received().substr(g.caller->received().size() - 300).c_str()), 1;
-            // Let the rest of the menu arrive before the first key.
-            g.caller->pump(200);
-            g.caller->pump(100);
-            for (int i = 0; i < 18; ++i)
-                for (const char* key : {"7", "\b"}) {
-                    std::size_t had = g.caller->received().size();
-                    double sent = monotonicNow();
-                    g.caller->send(key);
-                    while (g.caller->received().size() == had && monotonicNow() - sent < 5) g.caller->pump(100);
-                    if (g.caller->received().size() == had) {
-                        std::printf("key %zu not echoed after: %s\n", delays.size(),
-                                    g.caller->received().substr(g.caller->received().size() - 80).c_str());
-                        return 1;
-                    }
-                    delays.push_back(monotonicNow() - sent);
-                    if (i > 0 && key[0] == '7') afterBackspace.push_back(delays.back());
-                }
-            g.caller->mark();
-            g.caller->send("\r\n");
-            if (!g.caller->waitForNew(titlePrompt)) return std::puts("no way back to the title menu"), 1;
-        }
+        std::vector<double> afterBackspace;
+        std::vector<double> delays = tarm::bench::keyEchoDelays(*g.caller, 200, &afterBackspace);
+        if (delays.empty()) return 1;
         std::printf("(a) key to echo over a loopback telnet socket, %zu keys: median %.3f ms, 99th percentile"
                     " %.3f ms, worst %.3f ms (goal p50 <= 0.5 ms, p99 <= 2 ms)\n",
                     delays.size(), 1000 * percentile(delays, 0.5), 1000 * percentile(delays, 0.99),

@@ -9,7 +9,6 @@
 
 #include "caller_ends.h"
 #include "common/cp437_table.h"
-#include "scripted_terminal.h"
 
 namespace tarm::test {
 namespace {
@@ -18,25 +17,6 @@ const std::string namePrompt = "Enter name for game: ";
 const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
 const std::string probe = "\r\xC3\xA9\x1b[6n";
 const std::string probeErased = probe + "\r  \r";
-
-// A telnet client on a terminal of the given kind.
-class TerminalCaller : public CallerEnd {
-public:
-    TerminalCaller(int fd, bool utf8, bool answers = true) : CallerEnd(fd), term_(utf8, true, answers) {}
-    // The door's bytes, telnet commands taken out.
-    const std::string& text() const { return term_.text(); }
-    int reports() const { return term_.reports(); }
-
-protected:
-    void onBytes(std::string_view bytes) override {
-        std::size_t had = term_.text().size();
-        send(term_.feed(bytes));
-        screen_.feed(std::string_view(term_.text()).substr(had));
-    }
-
-private:
-    ScriptedTerminal term_;
-};
 
 // The CP437 bytes a UTF-8 text shows, or nothing when one of its characters is no CP437.
 std::optional<std::string> asCp437(std::string_view s) {

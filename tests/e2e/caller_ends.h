@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "scripted_terminal.h"
 #include "vt_screen.h"
 
 namespace tarm::test {
@@ -178,6 +179,25 @@ protected:
     VtScreen screen_;
     std::string received_;
     std::size_t mark_ = 0;
+};
+
+// A telnet client on a terminal of the given kind, for the real program.
+class TerminalCaller : public CallerEnd {
+public:
+    TerminalCaller(int fd, bool utf8, bool answers = true) : CallerEnd(fd), term_(utf8, true, answers) {}
+    // The door's bytes, telnet commands taken out.
+    const std::string& text() const { return term_.text(); }
+    int reports() const { return term_.reports(); }
+
+protected:
+    void onBytes(std::string_view bytes) override {
+        std::size_t had = term_.text().size();
+        send(term_.feed(bytes));
+        screen_.feed(std::string_view(term_.text()).substr(had));
+    }
+
+private:
+    ScriptedTerminal term_;
 };
 
 // A loopback TCP connection: the door's end and the test's end.

@@ -114,9 +114,11 @@ TEST_P(Detection, EndsInTheRightSetWithEveryKey) {
         return;
     }
     EXPECT_EQ(keysUpTo(*line, '#'), s.keys + "#");
-    // Nothing of the probe is left on the caller's screen.
-    while (received.size() < probeQuestion.size() + probeErase.size() && readSome(p.fd[1], received)) {}
-    EXPECT_EQ(received.substr(probeQuestion.size()), probeErase);
+    // Nothing of the probe is left on the caller's screen once the game draws.
+    line->write("go");
+    const std::string drawn = std::string(probeErase) + "go";
+    while (received.size() < probeQuestion.size() + drawn.size() && readSome(p.fd[1], received)) {}
+    EXPECT_EQ(received.substr(probeQuestion.size()), drawn);
 }
 
 const Script scripts[] = {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 #include "platform/posix/cp437.h"
 #include "platform/posix/monotonic.h"
@@ -149,6 +150,12 @@ void DescriptorLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
     // The caller's characters first; the telnet escape then works on what goes out.
     std::string translated;
+    if (!probeLeft_.empty()) {
+        // The probe's erase rides with the first screen: one packet, not a small one
+        // the next would wait behind.
+        translated = std::exchange(probeLeft_, {}) + std::string(bytes);
+        bytes = translated;
+    }
     if (charset_ == Charset::utf8) {
         translated = upperHalfAsUtf8(bytes);
         bytes = translated;
@@ -170,7 +177,7 @@ void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
     else writeRaw(probeQuestion);
     readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
     charset_ = input_.finishMeasuring(monotonicSeconds());
-    writeRaw(probeErase);
+    probeLeft_ = probeErase;
 }
 
 void DescriptorLine::readUntil(const std::function<bool()>& done, double deadline) {

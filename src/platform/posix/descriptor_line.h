@@ -88,6 +88,7 @@ private:
     SavedDescriptor saved_[2];
     CallerInput input_;
     Charset charset_ = Charset::cp437;
+    std::string probeLeft_;  // the erase of the probe, sent before the game's first bytes
     bool modemLines_ = false;  // the device reports DCD and CTS
     bool socket_ = false;
     bool dropped_ = false;
