@@ -276,5 +276,22 @@ const KeyForm keyForms[] = {
 INSTANTIATE_TEST_SUITE_P(Table, KeyForms, testing::ValuesIn(keyForms),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST(KeyForms, ALoneEscIsAKeyOnceTheWaitIsOverAndTheWaitsKnowWhen) {
+    Pair p;
+    auto line = lineOn(p, false);
+    line->settleCharset(Charset::utf8);
+    EXPECT_EQ(line->sequenceWaitMs(), -1);
+    send(p.fd[1], "\x1b");
+    for (int i = 0; i < 1000 && line->sequenceWaitMs() < 0; ++i) {
+        EXPECT_FALSE(line->charWaiting());
+        ::usleep(1000);
+    }
+    const int wait = line->sequenceWaitMs();
+    EXPECT_GE(wait, 0);
+    EXPECT_LE(wait, 400);
+    EXPECT_EQ(keysUpTo(*line, '\x1b'), "\x1b");
+    EXPECT_EQ(line->sequenceWaitMs(), -1);
+}
+
 }  // namespace
 }  // namespace tarm::posix
