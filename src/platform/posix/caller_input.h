@@ -36,7 +36,8 @@ public:
     void setCharset(Charset charset);
 
     bool empty() const { return bytes_.empty(); }
-    std::size_t size() const { return bytes_.size(); }
+    // Bytes held in all, the ones typed while measuring among them.
+    std::size_t size() const { return bytes_.size() + held_.size(); }
     char take();
 
 private:

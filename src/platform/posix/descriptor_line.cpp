@@ -172,9 +172,9 @@ void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
     }
     if (telnet_) readUntil([this] { return telnet_->greetingAnswered(); }, monotonicSeconds() + wait);
     input_.startMeasuring();
-    // Sent as it is: these bytes are the measurement, not CP437 text.
-    if (telnet_) writeRaw(TelnetFilter::escape(probeQuestion));
-    else writeRaw(probeQuestion);
+    // Sent as it is: these bytes are the measurement, not CP437 text (and hold no
+    // byte telnet would escape).
+    writeRaw(probeQuestion);
     readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
     charset_ = input_.finishMeasuring(monotonicSeconds());
     probeLeft_ = probeErase;
@@ -183,7 +183,8 @@ void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
 void DescriptorLine::readUntil(const std::function<bool()>& done, double deadline) {
     for (;;) {
         readAvailable();
-        if (done() || dropped_ || closed_) return;
+        // A flood that fills the keys held stops the reading, and so the wait.
+        if (done() || dropped_ || closed_ || input_.size() >= mostKeysHeld) return;
         double left = deadline - monotonicSeconds();
         if (left <= 0) return;
         struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
