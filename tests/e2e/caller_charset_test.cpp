@@ -2,6 +2,7 @@
 // or UTF-8, measured by the door itself (TARMADE_CHARSET unset) or named by the sysop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@ namespace {
 const std::string namePrompt = "Enter name for game: ";
 const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
 const std::string probe = "\r\xC3\xA9\x1b[6n";
-const std::string probeErased = probe + "\r  \r";
+const std::string probeErased = probe + "\r      \r";
 
 // The CP437 bytes a UTF-8 text shows, or nothing when one of its characters is no CP437.
 std::optional<std::string> asCp437(std::string_view s) {
@@ -150,7 +151,7 @@ bool driveToTheSpeedQuestion(TerminalCaller& caller) {
     while (monotonicNow() < deadline) {
         if (!caller.pump(50)) return false;
         std::string_view fresh = std::string_view(caller.received()).substr(caller.markAt());
-        if (fresh.find("How fast do you wish to drive?") != std::string_view::npos) return true;
+        if (fresh.find("[20-110 mph] ") != std::string_view::npos) return true;
         for (const auto& [question, answer] : answers)
             if (fresh.find(question) != std::string_view::npos) {
                 caller.pump(100);  // the question purges what came with it
@@ -165,14 +166,29 @@ bool driveToTheSpeedQuestion(TerminalCaller& caller) {
 TEST_F(CallerCharset, KeysThatAreNoCharactersLeaveTheSpeedAlone) {
     Call c(dir, true, std::nullopt);
     ASSERT_TRUE(driveToTheSpeedQuestion(*c.caller)) << c.caller->screen().text();
-    c.caller->pump(200);
+    // The question throws away what comes with it: a key echoed and erased again shows
+    // that it reads now.
+    c.caller->mark();
+    for (int i = 0; i < 15; ++i) {
+        c.caller->send("7");
+        if (c.caller->waitForNew("7", 2)) break;
+    }
+    c.caller->pump(100);
+    const std::string echoed = c.caller->received().substr(c.caller->markAt());
+    ASSERT_NE(echoed.find('7'), std::string::npos) << c.caller->screen().text();
+    const auto sevens = std::count(echoed.begin(), echoed.end(), '7');
+    c.caller->send(std::string(static_cast<std::size_t>(sevens), '\b'));
+    std::string erased;
+    for (long i = 0; i < sevens; ++i) erased += "\b \b";
+    ASSERT_TRUE(c.caller->waitForNew(erased)) << c.caller->screen().text();
     c.caller->mark();
     // Cursor, Home/End, Insert/Delete and F-keys in the VT100, xterm, VT220 and
     // Linux console forms, then a speed.
     c.caller->send("\x1b[A\x1bOB\x1b[C\x1bOD\x1b[1~\x1b[4~\x1b[H\x1bOF\x1b[2~\x1b[3~\x1b[5~\x1b[6~");
     c.caller->send("\x1bOP\x1bOQ\x1b[11~\x1b[15~\x1b[24~\x1b[[A\x1b[[E\x1b[1;5C");
     c.caller->send("6");
-    ASSERT_TRUE(c.caller->waitForNew("6")) << c.caller->screen().text();
+    ASSERT_TRUE(c.caller->waitForNew("6")) << c.caller->screen().text() << "\nafter the question: "
+                                           << c.caller->received().substr(c.caller->markAt());
     EXPECT_EQ(c.caller->received().substr(c.caller->markAt()), "6") << "the keys were echoed";
     c.caller->send("5\r\n");
     EXPECT_TRUE(c.caller->waitForText("Speed: 65 mph")) << c.caller->screen().text();

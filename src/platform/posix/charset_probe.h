@@ -12,8 +12,9 @@ namespace tarm::posix {
 // terminal two ("├⌐"); a BBS in between that converts our bytes for its caller shows
 // two as well, which is right: it wants CP437 from us.
 inline constexpr std::string_view probeQuestion = "\r\xC3\xA9\x1b[6n";
-// What the probe may have left on the line, however the terminal took it.
-inline constexpr std::string_view probeErase = "\r  \r";
+// What the probe may have left on the line, however the terminal took it: two columns,
+// or six on a terminal that shows the request as text.
+inline constexpr std::string_view probeErase = "\r      \r";
 // A terminal answers within a round trip; a silent one costs the start this much.
 inline constexpr double probeWait = 0.5;
 
