@@ -105,6 +105,29 @@ TEST(TelnetFilter, GreetingOffersEchoAndGoAheadSuppression) {
     EXPECT_EQ(f.greeting(), tn({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, SGA}));
 }
 
+// The greeting counts as answered once each offer has its answer, yes or no, and only
+// answers to those offers count.
+TEST(TelnetFilter, GreetingAnsweredOnceEveryOfferIs) {
+    const std::vector<std::pair<std::string, bool>> steps = {
+        {tn({IAC, DO, TTYPE, IAC, WILL, NAWS}), false},  // not what the door offered
+        {tn({IAC, DO, ECHO}), false},
+        {tn({IAC, DONT, SGA}), false},
+        {tn({IAC, DO, ECHO}), false},  // the same answer twice is still one
+        {tn({IAC, WONT}), false},
+        {tn({SGA}), true},             // split across reads
+    };
+    TelnetFilter f;
+    EXPECT_TRUE(f.greetingAnswered()) << "no greeting, nothing to wait for";
+    f.greeting();
+    EXPECT_FALSE(f.greetingAnswered());
+    std::string keys, replies;
+    for (const auto& [bytes, answered] : steps) {
+        f.receive(bytes, keys, replies);
+        EXPECT_EQ(f.greetingAnswered(), answered) << testing::PrintToString(bytes);
+    }
+    EXPECT_EQ(keys, "");
+}
+
 TEST(TelnetFilter, WindowSizeTakenFromNaws) {
     TelnetFilter f;
     f.greeting();
