@@ -169,17 +169,18 @@ TEST_F(CallerCharset, KeysThatAreNoCharactersLeaveTheSpeedAlone) {
     // The question throws away what comes with it: a key echoed and erased again shows
     // that it reads now.
     c.caller->mark();
+    // (A letter is echoed in capitals, and no colour code holds an X.)
     for (int i = 0; i < 15; ++i) {
-        c.caller->send("7");
-        if (c.caller->waitForNew("7", 2)) break;
+        c.caller->send("x");
+        if (c.caller->waitForNew("X", 2)) break;
     }
     c.caller->pump(100);
     const std::string echoed = c.caller->received().substr(c.caller->markAt());
-    ASSERT_NE(echoed.find('7'), std::string::npos) << c.caller->screen().text();
-    const auto sevens = std::count(echoed.begin(), echoed.end(), '7');
-    c.caller->send(std::string(static_cast<std::size_t>(sevens), '\b'));
+    const auto typed = std::count(echoed.begin(), echoed.end(), 'X');
+    ASSERT_GT(typed, 0) << c.caller->screen().text();
+    c.caller->send(std::string(static_cast<std::size_t>(typed), '\b'));
     std::string erased;
-    for (long i = 0; i < sevens; ++i) erased += "\b \b";
+    for (long i = 0; i < typed; ++i) erased += "\b \b";
     ASSERT_TRUE(c.caller->waitForNew(erased)) << c.caller->screen().text();
     c.caller->mark();
     // Cursor, Home/End, Insert/Delete and F-keys in the VT100, xterm, VT220 and
