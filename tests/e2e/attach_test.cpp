@@ -148,7 +148,9 @@ TEST_P(HeadlessNode, SysopWatchesChatsLeavesComesBackAndEndsTheGame) {
     ASSERT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
     auto again = attach({"--attach", "0"});
     ASSERT_TRUE(again->waitForText("How many pounds will you carry?")) << again->screen().text();
-    EXPECT_NE(again->screen().rowText(25).find("Road Hog"), std::string::npos);
+    // The first frame may reach the watcher in more than one piece.
+    EXPECT_TRUE(again->waitFor([](const VtScreen& s) { return s.rowText(25).find("Road Hog") != std::string::npos; }, 10))
+        << again->screen().rowText(25);
 
     // Ctrl-C stops the watching, not the caller's game.
     again->send("\x03");
