@@ -134,8 +134,13 @@ TEST_F(CallerCharset, StandardIoUnderAPseudoTerminalMeasuresTheTerminal) {
     ASSERT_TRUE(game.waitForText(titlePrompt)) << game.screen().text();
     EXPECT_TRUE(game.screen().contains("\u25a0\u2550\u2550\u2550")) << game.screen().text();
     EXPECT_EQ(game.transcript().find('\xdb'), std::string::npos);
-    game.send("q");
-    ASSERT_TRUE(game.waitForText("Press key to continue...")) << game.screen().text();
+    // The menu throws away what comes with its question: ask again until it takes it.
+    bool quitting = false;
+    for (int i = 0; i < 10 && !quitting; ++i) {
+        game.send("q");
+        quitting = game.waitForText("Press key to continue...", 3);
+    }
+    ASSERT_TRUE(quitting) << game.screen().text();
     game.send(" ");
     EXPECT_EQ(game.waitExit(), 0);
 }
