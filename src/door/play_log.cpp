@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "door/screen_socket_name.h"
 #include "terminal/leave_game.h"
 #include "terminal/status_line.h"
 
@@ -64,7 +65,8 @@ std::string endingText(Game& g, int status) {
 std::string playLogLine(Game& g, int status) {
     measureElapsed(g);
     const DoorState& d = g.door;
-    const std::string node = d.nodeNumber != 0 ? std::to_string(d.nodeNumber) : "-";
+    // Named as --nodes and --attach name the game, so the log and the list agree.
+    const std::string node = nodeLabel(screenSocketName(d, g.platform.processId())).value_or("-");
     return sortableDate(g.clock().dateText()) + " " + g.clock().timeText() + " | node " + node + " | " +
            orDash(trimmed(d.playerName)) + " | " + orDash(trimmed(d.baudText)) + " | " + endingText(g, status) +
            " | " + numberTextBare(g.term.elapsedMinutes) + " min";

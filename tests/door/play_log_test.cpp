@@ -116,7 +116,8 @@ TEST_P(PlayLogEnding, WritesOneWholeLineSayingHowTheGameEnded) {
     if (std::string(c.name) == "QuitAtTheTitle") {
         EXPECT_TRUE(contains(l, " | node 3 | Bo Smith | Local | quit | ")) << l;
     } else if (std::string(c.name) != "Refused") {
-        EXPECT_TRUE(contains(l, " | node - | Rosie Ruiz | 38400 | ")) << l;
+        const std::string label = "0-" + std::to_string(h.platform.fakeProcessId);
+        EXPECT_TRUE(contains(l, " | node " + label + " | Rosie Ruiz | 38400 | ")) << l;
     }
 }
 
