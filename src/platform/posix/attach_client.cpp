@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/posix/attach_protocol.h"
+#include "platform/posix/cp437.h"
 #include "platform/posix/signals.h"
 
 namespace tarm::posix {
@@ -244,7 +245,8 @@ std::string nodeTable(const std::vector<NodeStatus>& nodes) {
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
+            // The game's texts are CP437, one column a byte; the sysop's terminal is UTF-8.
+            line += upperHalfAsUtf8(row[i]);
             if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
