@@ -165,6 +165,25 @@ TEST(Views, ASysopViewAttachesWatchesTypesAndLeaves) {
     EXPECT_TRUE(pty.sameSettings());
 }
 
+// A view that joins after the caller heard bells rings only the bells that come after.
+TEST(Views, ANewViewRingsOnlyTheBellsAfterItJoined) {
+    Pty pty;
+    PosixPlatform p(pty.slave, pty.slave);
+    p.chooseLocalScreen(LocalScreen::headless);
+    p.console().screen().print("\a\a\aTITLE");
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    p.terminalConsole().addView(std::make_unique<View>(pair[0], pair[0], View::Kind::stream, true));
+    p.idle(0.01);
+    std::string first = readAvailable(pair[1]);
+    EXPECT_NE(first.find("TITLE"), std::string::npos);
+    EXPECT_EQ(first.find('\a'), std::string::npos);
+    p.console().screen().print("\a");
+    p.idle(0.01);
+    EXPECT_EQ(readAvailable(pair[1]), "\a");
+    ::close(pair[1]);
+}
+
 TEST(Views, AViewThatStopsReadingNeverHoldsTheGame) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);

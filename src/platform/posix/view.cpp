@@ -153,6 +153,9 @@ void View::present(const ScreenModel& model) {
     if (lost_ || (kind_ == Kind::terminal && !raw_)) return;
     flush();
     if (!pending_.empty()) return;  // the frame after this one is drawn once these go out
+    // A watcher who joins later hears the bells from then on, not the caller's old ones.
+    if (!everShown_ && kind_ != Kind::terminal) shownBells_ = model.bells();
+    everShown_ = true;
     if (shownValid_ && model.version() == shownVersion_ && model.bells() == shownBells_) return;
     Frame next = frameFor(model, size_);
     std::string out = renderFrame(shownValid_ ? &shown_ : nullptr, next, size_);

@@ -90,6 +90,7 @@ private:
     TerminalSize size_;
     Frame shown_;
     bool shownValid_ = false;
+    bool everShown_ = false;
     uint64_t shownVersion_ = 0, shownBells_ = 0;
     std::string pending_;
 };
