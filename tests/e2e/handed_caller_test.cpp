@@ -13,6 +13,7 @@
 
 #include "caller_ends.h"
 #include "pty_session.h"
+#include "support/loopback.h"
 
 namespace tarm::test {
 namespace {
@@ -153,15 +154,6 @@ struct HandleCase {
 };
 void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
 
-int boundSocket(int type, bool listening) {
-    int fd = ::socket(AF_INET, type, 0);
-    struct sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    if (listening) ::listen(fd, 1);
-    return fd;
-}
 
 class WrongHandle : public HandedCaller, public testing::WithParamInterface<HandleCase> {};
 
@@ -204,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandleCase{"File", 2, [](const std::filesystem::path& d) { return ::open((d / "HANDLE").c_str(), O_RDWR | O_CREAT, 0600); }, "a file"},
         HandleCase{"Folder", 2, [](const std::filesystem::path& d) { return ::open(d.c_str(), O_RDONLY | O_DIRECTORY); }, "a folder"},
-        HandleCase{"ListeningSocket", 2, [](const std::filesystem::path&) { return boundSocket(SOCK_STREAM, true); }, "a listening socket"},
-        HandleCase{"UdpSocket", 2, [](const std::filesystem::path&) { return boundSocket(SOCK_DGRAM, false); }, "a datagram socket"},
+        HandleCase{"ListeningSocket", 2, [](const std::filesystem::path&) { return loopbackSocket(SOCK_STREAM, true); }, "a listening socket"},
+        HandleCase{"UdpSocket", 2, [](const std::filesystem::path&) { return loopbackSocket(SOCK_DGRAM, false); }, "a datagram socket"},
         HandleCase{"Pipe", 2, nullptr, "a pipe"},
         HandleCase{"SerialPipe", 1, nullptr, "a pipe, not a terminal"},
         HandleCase{"SerialFile", 1, [](const std::filesystem::path& d) { return ::open((d / "HANDLE").c_str(), O_RDWR | O_CREAT, 0600); }, "a file, not a terminal"}),

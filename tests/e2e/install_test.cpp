@@ -1,9 +1,7 @@
 // The door as a sysop installs it: into a prefix, as a Debian package, and the installed
 // program making a door folder and playing there.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,27 +9,17 @@
 #include <string>
 
 #include "pty_session.h"
+#include "support/shell_command.h"
 
 namespace tarm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status;
-    std::string text;  // standard output and error together
-};
+using Output = CommandOutput;
 
-Output shell(const std::string& command) {
-    Output out{-1, {}};
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.text.append(buffer, n);
-    const int status = ::pclose(p);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
+// What a command says, standard error included, for the test's failure messages.
+Output shell(const std::string& command) { return runCommand(command + " 2>&1"); }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 

@@ -22,6 +22,7 @@
 #include "platform/posix/open_line.h"
 #include "platform/posix/serial_line.h"
 #include "platform/posix/signals.h"
+#include "support/loopback.h"
 
 namespace tarm::posix {
 namespace {
@@ -181,14 +182,9 @@ TEST(DescriptorLine, FlagsAreGivenBackOnClose) {
 // An inherited TCP socket (as a DOOR32 BBS hands the door) sends each write at once:
 // small writes are not held back waiting for the caller's acknowledgement.
 TEST(DescriptorLine, AnInheritedTcpSocketSendsWithoutDelay) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    int listener = test::loopbackSocket(SOCK_STREAM, true, &a);
+    ASSERT_NE(a.sin_port, 0);
     int caller = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(::connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     int door = ::accept(listener, nullptr, nullptr);
@@ -333,14 +329,9 @@ TEST(OpenLine, AnOpenHandleIsTheLine) {
 }
 
 TEST(OpenLine, TcpConnectsToTheGivenPort) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    int listener = test::loopbackSocket(SOCK_STREAM, true, &a);
+    ASSERT_NE(a.sin_port, 0);
     const std::string port = std::to_string(ntohs(a.sin_port));
 
     LineRequest r = requestOf(LineRequest::Kind::tcp);
@@ -372,15 +363,6 @@ struct HandleCase {
     const char* kind;
 };
 
-int loopbackSocket(int type, bool listening) {
-    int fd = ::socket(AF_INET, type, 0);
-    struct sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    if (listening) ::listen(fd, 1);
-    return fd;
-}
 
 // The slave of a fresh pseudo-terminal; the master is kept open beside it.
 int ptySlave() {
@@ -393,9 +375,9 @@ const HandleCase handleCases[] = {
     {"file", [] { return ::open("/proc/self/exe", O_RDONLY); }, "a file"},
     {"folder", [] { return ::open("/", O_RDONLY | O_DIRECTORY); }, "a folder"},
     {"pipe", [] { int p[2]; ::pipe(p); ::close(p[0]); return p[1]; }, "a pipe"},
-    {"listening_socket", [] { return loopbackSocket(SOCK_STREAM, true); }, "a listening socket"},
-    {"udp_socket", [] { return loopbackSocket(SOCK_DGRAM, false); }, "a datagram socket"},
-    {"unconnected_socket", [] { return loopbackSocket(SOCK_STREAM, false); }, "a socket that is not connected"},
+    {"listening_socket", [] { return test::loopbackSocket(SOCK_STREAM, true); }, "a listening socket"},
+    {"udp_socket", [] { return test::loopbackSocket(SOCK_DGRAM, false); }, "a datagram socket"},
+    {"unconnected_socket", [] { return test::loopbackSocket(SOCK_STREAM, false); }, "a socket that is not connected"},
     {"socket_pair", [] { int p[2]; ::socketpair(AF_UNIX, SOCK_STREAM, 0, p); ::close(p[1]); return p[0]; }, "a connected socket"},
     {"pseudo_terminal", ptySlave, "a terminal"},
     {"null_device", [] { return ::open("/dev/null", O_RDWR); }, "a device that is not a terminal"},

@@ -1,9 +1,7 @@
 // SCORBORD.HTM as a BBS's web site shows it: rendered by a real headless browser.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,27 +9,16 @@
 #include "scoreboard/bulletins.h"
 #include "scoreboard/score_lines.h"
 #include "support/harness.h"
+#include "support/shell_command.h"
 
 namespace tarm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
+using Output = CommandOutput;
 
-Output shell(const std::string& command) {
-    Output out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.text.append(buffer, n);
-    const int status = ::pclose(p);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
+Output shell(const std::string& command) { return runCommand(command); }
 
 // Debian's chromium, headless, with a profile of its own and nothing fetched.
 std::string browser(const fs::path& profile, const std::string& what, const fs::path& page) {
