@@ -41,6 +41,8 @@ inline constexpr std::string_view formFeed = "\f";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view csi = "\x1b[";
 inline constexpr std::string_view ansiClear = "\x1b[2J";
+// xterm-class terminals leave the cursor where it was on a clear; ANSI-BBS ones home it.
+inline constexpr std::string_view cursorHome = "\x1b[H";
 inline constexpr std::string_view remoteErase = "\b \b";
 // The start-up value only: DOS-console mode replaces it, so erasing uses
 // g.term.localErase.

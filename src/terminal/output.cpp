@@ -187,7 +187,7 @@ void clearScreen(Game& g) {
         consoleWrite(g, g.term.lineText);
     }
     if (g.term.remoteMode) {
-        if (g.term.colourMode) sendToCaller(g, std::string(ansiClear) + std::string(crlf));
+        if (g.term.colourMode) sendToCaller(g, std::string(ansiClear) + std::string(cursorHome) + std::string(crlf));
         else sendToCaller(g, std::string(formFeed) + std::string(crlf) + std::string(crlf));
     }
     drawBottomLine(g);

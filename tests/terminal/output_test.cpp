@@ -134,7 +134,8 @@ TEST(Output, ClearScreenKeepsRowTwentyFiveAndTellsTheCaller) {
     h.g().term.colourMode = -1;
     h.forgetCallerText();
     clearScreen(h.g());
-    EXPECT_EQ(h.callerText(), "\x1b[2J\r\n");
+    // Homed as well: xterm-class terminals do not home on the clear itself.
+    EXPECT_EQ(h.callerText(), "\x1b[2J\x1b[H\r\n");
 }
 
 TEST(Output, DosConsoleModePagesAfterTwentyThreeLines) {
