@@ -55,12 +55,15 @@ void runSysopShell(Game& g) {
         refuseShell(g, "Shell not enabled: start the door with " + std::string(shellVariable) + "=/bin/bash to use F5");
         return;
     }
+    // Like a chat, the shell takes the screen from the question, which is shown again
+    // after it as it stood, not the shell's own two words.
+    std::vector<ShownPiece> question = g.term.openLine;
     sendBlankLine(g);
     text(g, "Please wait...");
     sendGathered(g);
     g.platform.console().runShell(shell);
     line(g, "Ok!");
-    // Like a chat, the shell took the screen from the question.
+    g.term.openLine = std::move(question);
     g.term.chatHappened = -1;
     g.term.localKey.clear();
 }

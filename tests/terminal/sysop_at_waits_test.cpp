@@ -88,6 +88,28 @@ TEST_P(ChatAtAWait, WaitsOnForTheCallersOwnAnswer) {
     EXPECT_FALSE(contains(h.screenText(), "HI")) << "the chat's keys became an answer";
 }
 
+// The shell takes the screen from the question as a chat does: the question, and what
+// was typed of its answer, are shown again once the sysop is back.
+TEST_P(ChatAtAWait, ShellAsksAgainAsAChatDoes) {
+    const WaitCase& c = GetParam();
+    Harness h;
+    h.connectCaller();
+    h.platform.env = {"TARMADE_SHELL=/bin/sh"};
+    h.g().door.sysopShell = true;
+    h.g().term.colourMode = -1;
+    if (*c.typedBefore) h.callerBytes(c.typedBefore);
+    h.key(test::f5(), chatStart);
+    h.callerBytes(c.answer, chatStart + c.waitSeconds / 2);
+
+    c.ask(h.g());
+
+    c.check(h.g());
+    EXPECT_EQ(h.platform.fakeConsole().shellRuns, 1);
+    EXPECT_EQ(h.g().term.inputTimedOut, 0);
+    const std::string& sent = h.callerText();
+    EXPECT_TRUE(contains(sent, std::string("Ok!\r\n") + c.askedAgain)) << sent;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWait, ChatAtAWait, testing::ValuesIn(waitCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
