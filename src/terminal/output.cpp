@@ -171,7 +171,13 @@ void showOpenLineAgain(Game& g) {
     g.term.openLine.clear();
     for (const ShownPiece& piece : shown) {
         switch (piece.kind) {
-        case ShownPiece::Kind::text: text(g, piece.text); break;
+        case ShownPiece::Kind::text: {
+            // The line is shown again, not rung again: its bells were heard the first time.
+            std::string again = piece.text;
+            std::erase(again, '\a');
+            if (!again.empty()) text(g, again);
+            break;
+        }
         case ShownPiece::Kind::colour: setColour(g, piece.colour); break;
         case ShownPiece::Kind::erase: eraseTyped(g); break;
         }

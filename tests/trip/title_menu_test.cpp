@@ -117,7 +117,11 @@ TEST(TitleMenu, AChatIsNoChoice) {
     const std::string& sent = m.h.callerText();
     const std::size_t chatEnd = sent.find("Chat Mode Now Terminated!\r\n\r\n");
     ASSERT_NE(chatEnd, std::string::npos);
-    EXPECT_NE(sent.find("(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ", chatEnd), std::string::npos);
+    const std::size_t askedAgain = sent.find("(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ", chatEnd);
+    ASSERT_NE(askedAgain, std::string::npos);
+    // The question is shown again; its bells rang when it was first asked, not again.
+    EXPECT_EQ(sent.substr(chatEnd, askedAgain - chatEnd).find('\a'), std::string::npos);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 6);
 }
 
 TEST(TitleMenu, NoAnswerIsTheDriverFallingAsleep) {
