@@ -133,8 +133,11 @@ TEST(CallerInput, ASetGivenBySysopIsUsedAsItIs) {
     in.feed("\xe2\x95\x90\x1b[C", 0);
     EXPECT_EQ(keysOf(in), "\xcd");
     in.setCharset(Charset::cp437);
+    in.feed("\xb0\xdb!", 0);
+    EXPECT_EQ(keysOf(in), "\xb0\xdb!");
+    // But for a UTF-8 character, which a BBS that converts the door's output passes on.
     in.feed("\xe2\x95\x90", 0);
-    EXPECT_EQ(keysOf(in), "\xe2\x95\x90");
+    EXPECT_EQ(keysOf(in), "\xcd");
 }
 
 }  // namespace

@@ -71,7 +71,15 @@ const Script scripts[] = {
 using Source = KeyDecoder::Source;
 const Script callerScripts[] = {
     {"lf_and_del_as_sent", "\r\n\x7f\b", false, "#13 #10 #127 #8", Source::callerCp437},
-    {"cp437_upper_half_as_sent", "\x82\xdb\xc3\xa9\xff", false, "#130 #219 #195 #169 #255", Source::callerCp437},
+    {"cp437_upper_half_as_sent", "\x82\xdb" "a\xb0\xc3" "a\xff", false, "#130 #219 a #176 #195 a #255", Source::callerCp437},
+    // Keys a BBS passed on from its UTF-8 caller while it converts the door's output.
+    {"utf8_on_a_cp437_line", "\xc3\xa9\xe2\x95\x90\xc3\x89", false, "#130 #205 #144", Source::callerCp437},
+    {"utf8_without_a_cp437_byte_on_a_cp437_line", "\xe2\x82\xac\xf0\x9f\x9a\x9aq", false, "q",
+     Source::callerCp437},
+    // What is no UTF-8 stays the CP437 characters typed, a lead byte left alone too.
+    {"no_utf8_on_a_cp437_line", "\xe0\x83\xa9\xdb\xdb\xe2\x95" "b\xdb", true, "#224 #131 #169 #219 #219 #226 #149 b #219",
+     Source::callerCp437},
+    {"cp437_lead_byte_then_escape", "\xc3\x1b[A", false, "#195 s72", Source::callerCp437},
     {"utf8_to_cp437", "\xc3\xa9\xe2\x96\x88\xdb", false, "#130 #219", Source::callerUtf8},
     {"utf8_without_a_cp437_byte", "\xe2\x82\xac\xf0\x9f\x9a\x9aq", false, "q", Source::callerUtf8},
     {"esc_then_a_key_is_two", "\x1bq\x1b" "5", false, "#27 q #27 5", Source::callerCp437},

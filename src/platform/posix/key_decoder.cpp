@@ -24,9 +24,12 @@ constexpr Transition groundRules[] = {
     {0x80, 0xFF, Act::drop, State::ground},  // not UTF-8
     {0x00, 0x7F, Act::emit, State::ground},
 };
-// A CP437 caller's upper half is the characters themselves.
+// A CP437 caller's upper half is the characters themselves, but for a well-formed
+// UTF-8 character: a BBS that converts the door's output passes its UTF-8 caller's
+// keys on as typed, and a CP437 terminal does not send such pairs.
 constexpr Transition cp437GroundRules[] = {
     {0x1B, 0x1B, Act::begin, State::escape},
+    {0xC2, 0xF4, Act::utf8Lead, State::utf8},
     {0x00, 0xFF, Act::emit, State::ground},
 };
 constexpr Transition escapeRules[] = {
@@ -72,6 +75,11 @@ constexpr Transition utf8Rules[] = {
     {0x1B, 0x1B, Act::restart, State::escape},
     {0x00, 0xFF, Act::abandon, State::ground},
 };
+// On a CP437 line the bytes of what turned out no UTF-8 are the characters typed.
+constexpr Transition cp437Utf8Rules[] = {
+    {0x80, 0xBF, Act::utf8More, State::utf8},
+    {0x00, 0xFF, Act::utf8AsTyped, State::ground},
+};
 
 struct Rules {
     const Transition* begin;
@@ -110,6 +118,7 @@ constexpr std::size_t longestSequence = 16;
 Rules rulesFor(State state, KeyDecoder::Source source) {
     using Source = KeyDecoder::Source;
     if (state == State::ground && source == Source::callerCp437) return rules(cp437GroundRules);
+    if (state == State::utf8 && source == Source::callerCp437) return rules(cp437Utf8Rules);
     if (state == State::escape && source != Source::terminal) return rules(callerEscapeRules);
     return stateRules[static_cast<std::size_t>(state)];
 }
@@ -181,6 +190,11 @@ void KeyDecoder::act(Act a, State next, uint8_t byte) {
         state_ = State::ground;
         feed(byte);
         return;
+    case Act::utf8AsTyped:
+        emitHeldAsTyped();
+        state_ = State::ground;
+        feed(byte);
+        return;
     case Act::utf8Lead:
         sequence_.assign(1, static_cast<char>(byte));
         utf8Need_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
@@ -200,8 +214,12 @@ void KeyDecoder::finishUtf8() {
     const std::size_t n = sequence_.size();
     uint32_t cp = static_cast<uint8_t>(sequence_[0]) & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
     for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<uint8_t>(sequence_[i]) & 0x3F);
+    if (!wellFormed(cp, n)) {
+        if (source_ == Source::callerCp437) emitHeldAsTyped();
+        sequence_.clear();
+        return;
+    }
     sequence_.clear();
-    if (!wellFormed(cp, n)) return;
     // Only the upper half: a typed glyph never becomes a control character.
     if (auto b = byteForCodePoint(cp); b && *b >= 128) keys_.emplace_back(1, static_cast<char>(*b));
 }
@@ -225,8 +243,14 @@ void KeyDecoder::emitChar(uint8_t byte) {
     keys_.emplace_back(1, static_cast<char>(byte));
 }
 
+void KeyDecoder::emitHeldAsTyped() {
+    for (char c : sequence_) keys_.emplace_back(1, c);
+    sequence_.clear();
+}
+
 void KeyDecoder::timeout() {
     if (state_ == State::escape) keys_.emplace_back(1, '\x1b');
+    if (state_ == State::utf8 && source_ == Source::callerCp437) emitHeldAsTyped();
     state_ = State::ground;
     sequence_.clear();
 }

@@ -42,13 +42,14 @@ public:
 
     enum class State : uint8_t { ground, escape, csiEntry, csiParam, csiIgnore, ss3, linuxFn, utf8 };
     enum class Act : uint8_t { emit, begin, collect, finish, drop, loneEsc, loneEscReprocess,
-                               restart, abandon, utf8Lead, utf8More };
+                               restart, abandon, utf8Lead, utf8More, utf8AsTyped };
 
 private:
     void act(Act a, State next, uint8_t byte);
     void finishSequence();
     void emitChar(uint8_t byte);
     void finishUtf8();
+    void emitHeldAsTyped();
 
     Source source_;
     double lastByteAt_ = 0;
