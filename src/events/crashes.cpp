@@ -68,6 +68,11 @@ void reportCrash(Game& g) {
     loseTruck(g);
 }
 
+void fallAsleep(Game& g) {
+    g.trip.fatigueFactor = 100;
+    reportCrash(g);
+}
+
 void loseTruck(Game& g) {
     ErrorPlace here{g, place::crashes};
     colour(g, 14);

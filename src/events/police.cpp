@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
+#include "events/crashes.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
@@ -70,9 +71,10 @@ void fineDriver(Game& g) {
     waitForKey(g);
 }
 
-// Asks until the answer is Y or N; a time-out is neither.
+// Asks until the answer is Y or N; a time-out is neither, and a second one in a row
+// is the driver asleep: an empty chair is asked no more.
 bool wantsToBribe(Game& g) {
-    for (;;) {
+    for (int timeOuts = 0;;) {
         sendBlankLine(g);
         colour(g, 14);
         line(g, "You're in ..DEEP.. trouble now!");
@@ -80,7 +82,9 @@ bool wantsToBribe(Game& g) {
         text(g, "Want to try and bribe the Judge? (Y/N): ");
         colour(g, 11);
         purgeInput(g);
+        g.term.inputTimedOut = 0;
         askYesNo(g);
+        if (g.term.inputTimedOut != 0 && ++timeOuts > 1) fallAsleep(g);
         const std::string answer = upperCase(g.term.keyText);
         if (answer == "Y") return true;
         if (answer == "N") return false;

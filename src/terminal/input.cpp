@@ -94,7 +94,8 @@ void keyWait(Game& g) {
         if (pastDeadline(g)) {
             sendBlankLine(g);
             sendBlankLine(g);
-            t.inputTimedOut += 1;
+            // Counted on from a yes/no time-out's -1, this one would read as none.
+            t.inputTimedOut = std::max(t.inputTimedOut, 0.0f) + 1;
             t.keyText.clear();
             return;
         }

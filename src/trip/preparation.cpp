@@ -75,18 +75,29 @@ void welcome(Game& g) {
 void chooseCargo(Game& g) {
     for (;;) {
         getKey(g);
-        if (g.term.inputTimedOut != 0) {
-            g.trip.fatigueFactor = 100;
-            reportCrash(g);
-        }
+        if (g.term.inputTimedOut != 0) fallAsleep(g);
         if (keyFoundIn("123", g.term.keyText)) break;
     }
     g.trip.cargoType = readQuantity(g.term.keyText);
     line(g, g.term.keyText);
 }
 
+// Unanswered, the weight and the quit question would take turns for ever: the second
+// time-out in a row is the driver asleep. Each question starts from no time-out, or a
+// yes/no time-out's -1 would hide the next one.
+void ask(Game& g, void (*question)(Game&)) {
+    g.term.inputTimedOut = 0;
+    question(g);
+}
+
+void noteTimeOut(Game& g, int& inARow) {
+    if (g.term.inputTimedOut == 0) inARow = 0;
+    else if (++inARow > 1) fallAsleep(g);
+}
+
 void chooseWeight(Game& g) {
     TripState& t = g.trip;
+    int timeOuts = 0;
     for (;;) {
         sendBlankLine(g);
         colour(g, 15);
@@ -94,16 +105,15 @@ void chooseWeight(Game& g) {
         colour(g, 10);
         text(g, "[Legal Limit = 40000 lbs.] ");
         colour(g, 14);
-        inputLine(g);
+        ask(g, inputLine);
+        noteTimeOut(g, timeOuts);
         t.cargoPounds = readQuantity(g.term.inputText);
         if (t.cargoPounds == 0) {
             sendBlankLine(g);
             text(g, quitPrompt);
-            askYesNo(g);
+            ask(g, askYesNo);
             if (g.term.yesAnswer != 0) quitGame(g);
-            // Unanswered, the two questions would take turns for ever: a caller who
-            // walks away still leaves when the minutes run out.
-            if (g.term.inputTimedOut != 0) checkTimeLeft(g);
+            noteTimeOut(g, timeOuts);
         } else if (t.cargoPounds < smallestLoad) {
             colour(g, 12);
             line(g, "Hey, you can't make a living on half a load!!");

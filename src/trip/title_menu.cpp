@@ -50,10 +50,7 @@ void showTitle(Game& g) {
 char menuChoice(Game& g) {
     for (;;) {
         getKey(g);
-        if (g.term.inputTimedOut) {
-            g.trip.fatigueFactor = 100;
-            reportCrash(g);
-        }
+        if (g.term.inputTimedOut) fallAsleep(g);
         constexpr std::string_view keys = "PIQS";
         std::size_t at = keys.find(g.term.keyText);
         if (at != std::string_view::npos) return keys[at];

@@ -117,8 +117,7 @@ StopNext menuPass(Game& g, bool afterService) {
     if (t.inputTimedOut != 0) {
         if (t.inputTimedOut > 1) {
             line(g, std::string(18, ' ') + "You fell asleep and missed your deadline...");
-            g.trip.fatigueFactor = 100;
-            reportCrash(g);
+            fallAsleep(g);
         }
         colour(g, 17);
         text(g, g.door.bell + "Warning!");

@@ -177,6 +177,19 @@ TEST(PoliceStop, BribeQuestionRepeatsAfterATimeOut) {
     EXPECT_TRUE(contains(h.callerText(), "Your Rig has just been repossessed!"));
 }
 
+// Nobody answering the bribe question: asked once more, then the driver is asleep.
+TEST(PoliceStop, BribeQuestionUnansweredTwiceIsTheDriverAsleep) {
+    EventHarness h;
+    Game& g = h.g();
+    g.events.offenseCount = 3;
+    g.trip.speedMph = 80;
+    EXPECT_EQ(h.run([](Game& game) { stopForPolice(game); }), 0);
+    EXPECT_EQ(h.sentCount("Want to try and bribe the Judge? (Y/N): "), 2);
+    EXPECT_TRUE(contains(h.callerText(), "You fell asleep at the wheel..."));
+    EXPECT_FALSE(contains(h.callerText(), "Your Rig has just been repossessed!"));
+    EXPECT_EQ(g.door.ending, GameEnding::asleep);
+}
+
 TEST(PoliceStop, FifthOffenseGoesStraightToJail) {
     EventHarness h;
     Game& g = h.g();

@@ -104,17 +104,45 @@ TEST(Preparation, NoWeightOffersToQuit) {
     EXPECT_EQ(t.g().trip.clockHours, 0);  // never loaded
 }
 
-// The weight and the quit question both count a time-out as no answer; the caller's
-// minutes still end an unattended game.
-TEST(Preparation, UnansweredWeightEndsWhenTheMinutesRunOut) {
+// The weight and the quit question each count a time-out as no answer and ask the
+// other; the second time-out in a row, at either, is the driver asleep, so an empty
+// chair does not hold the node for the caller's whole time.
+struct UnansweredWeight {
+    const char* name;
+    std::vector<std::string> weights;  // typed at the weight question in turn; "" is none
+    std::vector<std::string> quits;    // the same at the quit question
+    int weightsAsked;
+};
+
+void PrintTo(const UnansweredWeight& c, std::ostream* os) { *os << c.name; }
+
+class WeightTimeOuts : public testing::TestWithParam<UnansweredWeight> {};
+
+TEST_P(WeightTimeOuts, TheSecondInARowIsTheDriverAsleep) {
+    const UnansweredWeight& c = GetParam();
     TripScript t;
-    t.silence("[Legal Limit = 40000 lbs.]");
-    t.silence("Do you want to quit game? (y/n)");
-    t.g().door.minutesLeft = 10;
+    t.g().door.minutesLeft = 10000;
+    auto inTurn = [](std::vector<std::string> keys) {
+        return [keys, n = std::size_t{0}](Game&) mutable { return n < keys.size() ? keys[n++] : std::string(); };
+    };
+    t.answer("[Legal Limit = 40000 lbs.]", inTurn(c.weights));
+    t.answer("Do you want to quit game? (y/n)", inTurn(c.quits));
     EXPECT_EQ(prepare(t), 0);
-    EXPECT_TRUE(contains(t.h.callerText(), "Sorry...  You've run out of TIME!"));
+    EXPECT_EQ(t.h.sentCount("How many pounds will you carry?"), c.weightsAsked);
+    EXPECT_TRUE(contains(t.h.callerText(), "You fell asleep at the wheel...")) << t.h.callerText();
+    EXPECT_EQ(t.g().door.ending, GameEnding::asleep);
     EXPECT_EQ(t.g().trip.clockHours, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeightTimeOuts,
+    testing::Values(UnansweredWeight{"NothingAtAll", {}, {}, 1},
+                    // A typed nothing is an answer; the two time-outs after it end the game.
+                    UnansweredWeight{"ZeroThenSilence", {"0\r"}, {}, 2},
+                    // An answer between two time-outs starts the count again.
+                    UnansweredWeight{"AnswerBetween", {"", ""}, {"n"}, 2},
+                    UnansweredWeight{"QuitAnsweredThenSilence", {"0\r", "", ""}, {"n", "n"}, 3}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Preparation, FallingAsleepAtTheCargoQuestion) {
     TripScript t;

@@ -131,6 +131,16 @@ TEST(TitleMenu, NoAnswerIsTheDriverFallingAsleep) {
     EXPECT_NE(m.g().term.inputTimedOut, 0);
 }
 
+// A yes/no time-out leaves -1 behind; the menu's own time-out after it is still one,
+// not a key that chose play.
+TEST(TitleMenu, NoAnswerAfterAYesNoTimeOutIsStillAsleep) {
+    Menu m;
+    m.answers({"s", "1\r"});
+    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(m.g().trip.fatigueFactor, 100);
+    EXPECT_EQ(m.g().door.ending, GameEnding::asleep);
+}
+
 TEST(Instructions, ShownThenBackToTheTitle) {
     Menu m(true);
     m.h.writeFile("TARMHLP.ASC", "HOW TO DRIVE\r\n");
