@@ -16,6 +16,11 @@ inline constexpr std::string_view screenSocketSuffix = ".SOK";
 
 std::string screenSocketName(const DoorState& door, int processId);
 
+// A node's name held by a game still running (one its BBS never ended): the new game
+// on that node takes a name of its own after its process (TARMAD2-4711.SOK, label
+// "2-4711"), so both can be watched.
+std::string clashSocketName(const DoorState& door, int processId);
+
 // The label a sysop names a game by: what `--nodes` shows and `--attach` takes. "2" for
 // node 2, "0-4711" for the game without a node number in process 4711. Nothing for a
 // name no game makes.
@@ -29,7 +34,8 @@ bool namesEveryNodelessGame(std::string_view label);
 // A game without a node number (label "0-...").
 bool isNodelessLabel(std::string_view label);
 
-// The process of a game without a node number, from its socket's name.
+// The process of a game without a node number, or of a node's game that found its
+// node's name held, from its socket's name.
 std::optional<int> socketProcess(std::string_view socketName);
 
 // Offers the game's screen (the platform ignores it where it cannot).

@@ -86,8 +86,12 @@ public:
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
     // Lets the sysop watch the local screen from elsewhere on this machine, through
-    // `name` in the door's folder. A platform without such a thing ignores it.
-    virtual void offerLocalScreen(const std::string& name) { (void)name; }
+    // `name` in the door's folder. A platform without such a thing ignores it. False
+    // only when a game that is still running holds the name.
+    virtual bool offerLocalScreen(const std::string& name) {
+        (void)name;
+        return true;
+    }
     // This program's number among the machine's running programs.
     virtual int processId() { return 0; }
     // Removes the screen sockets that `processOf` ties to a program no longer running.

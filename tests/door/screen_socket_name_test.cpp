@@ -36,6 +36,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SocketNames,
                                          NameCase{0, 4194304, "TARMADE-4194304.SOK", "0-4194304"}),
                          [](const auto& tested) { return caseName(tested.index, tested.param.label); });
 
+// A node's game that found its node's name held by a game still running.
+TEST(SocketNames, ANodesSecondGameIsNamedAfterItsProcess) {
+    const struct {
+        int16_t node;
+        const char* socket;
+        const char* label;
+    } cases[] = {{2, "TARMAD2-4711.SOK", "2-4711"}, {99, "TARMAD99-1.SOK", "99-1"}, {-3, "TARMAD-3-4711.SOK", "-3-4711"}};
+    for (const auto& c : cases) {
+        DoorState d;
+        d.nodeNumber = c.node;
+        EXPECT_EQ(clashSocketName(d, 4711 - (c.node == 99 ? 4710 : 0)), c.socket);
+        EXPECT_EQ(nodeLabel(c.socket), c.label);
+        EXPECT_EQ(labelSocket(c.label), c.socket);
+        EXPECT_FALSE(isNodelessLabel(c.label));
+    }
+}
+
 // Two games without a node number never share a name.
 TEST(SocketNames, GamesWithoutANodeEachHaveTheirOwn) {
     DoorState d;
@@ -49,7 +66,9 @@ TEST_P(NotOurs, SocketNoGameMakesHasNoLabel) { EXPECT_EQ(nodeLabel(GetParam()), 
 INSTANTIATE_TEST_SUITE_P(Table, NotOurs,
                          testing::Values("TARMADE.SOK", "TARMAD.SOK", "TARMAD02.SOK", "TARMAD100.SOK", "TARMAD0.SOK",
                                          "TARMADX.SOK", "TARMADE-.SOK", "TARMADE-0.SOK", "TARMADE-12a.SOK",
-                                         "TARMAD2.SOK.TMP", "tarmad2.sok", "TARMADE.CFG", "TARMAD-0.SOK"),
+                                         "TARMAD2.SOK.TMP", "tarmad2.sok", "TARMADE.CFG", "TARMAD-0.SOK",
+                                         "TARMAD2-.SOK", "TARMAD02-5.SOK", "TARMAD2-012.SOK", "TARMAD0-5.SOK",
+                                         "TARMAD100-5.SOK", "TARMAD2-5-6.SOK", "TARMAD2--5.SOK"),
                          [](const auto& tested) { return caseName(tested.index, tested.param); });
 
 class NotALabel : public testing::TestWithParam<const char*> {};
@@ -61,13 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Table, NotALabel,
                                          "2 ", "../x", "0-12345678901"),
                          [](const auto& tested) { return caseName(tested.index, tested.param); });
 
-// Only a game without a node number is tied to its process by its socket's name.
+// A game without a node number, and a node's second game, are tied to their process by
+// their socket's name.
 TEST(SocketNames, ProcessOfAGameWithoutANode) {
     struct Case {
         const char* socket;
         std::optional<int> process;
     } cases[] = {{"TARMADE-4711.SOK", 4711}, {"TARMADE-2147483647.SOK", 2147483647},
                  {"TARMADE-2147483648.SOK", std::nullopt}, {"TARMADE-9999999999.SOK", std::nullopt},
+                 {"TARMAD2-4711.SOK", 4711}, {"TARMAD-3-12.SOK", 12},
                  {"TARMAD2.SOK", std::nullopt}, {"TARMADE-0.SOK", std::nullopt}, {"TARMADE.CFG", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(socketProcess(c.socket), c.process) << c.socket;
 }

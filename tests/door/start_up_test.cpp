@@ -235,6 +235,21 @@ TEST(StartUp, NodeGameOffersItsScreenByItsNode) {
     EXPECT_EQ(s.h.platform.offeredScreens, std::vector<std::string>{"TARMAD7.SOK"});
 }
 
+// A game its BBS never ended still holds the node's name: the new game says so in the
+// error log and is watched by a name of its own.
+TEST(StartUp, NodeNameHeldByALiveGameGivesANameOfItsOwn) {
+    StartUp s("/GEN COM1 5 NODE 7");
+    s.h.writeFile("TARMAD7.CFG", "");
+    s.h.platform.heldScreens = {"TARMAD7.SOK"};
+    s.h.callerBytes("JOHN SMITH\r", 1);
+    s.h.callerBytes("Q", 1);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.h.platform.offeredScreens, (std::vector<std::string>{"TARMAD7.SOK", "TARMAD7-4711.SOK"}));
+    const std::string log = s.h.readFile("TARMAD7.ERR");
+    EXPECT_TRUE(contains(log, "TARMAD7.SOK is held by another game still playing on node 7")) << log;
+    EXPECT_TRUE(contains(log, "this game's screen is TARMAD7-4711.SOK, node 7-4711 in --nodes")) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, GenericPort,
                          testing::Values(GenCase{"/GEN COM2 5", "COM2:", 2, "9600", 0},
                                          GenCase{"/GEN COM3 5 ANSI", "COM1:", 1, "9600", -1},

@@ -91,6 +91,47 @@ TEST_F(WatchAnyNode, TwoGamesWithoutANodeNumberAreListedAndEachWatched) {
         EXPECT_NE(e.path().extension(), ".SOK") << e.path();
 }
 
+// A BBS that lost a hang-up leaves a game playing on node 2 and starts the next caller's
+// game with the same NODE: the second says so in the node's error log, and the sysop
+// lists and watches both.
+TEST_F(WatchAnyNode, ASecondGameOnABusyNodeIsListedBesideTheGhost) {
+    write("TARMAD2.CFG", "");
+    ScopedEnv mapping("TARMADE_COM1", "telnet");
+    LoopbackPair tcp1, tcp2;
+    Spawned ghost({TARMADE_BINARY, "/GEN", "COM1", "9", "AN", "NODE", "2"}, dir.path(), tcp1.door);
+    ::close(tcp1.door);
+    CallerEnd caller1(tcp1.caller);
+    ASSERT_TRUE(caller1.waitForText(namePrompt)) << caller1.screen().text();
+    caller1.send("ROAD HOG\r");
+    ASSERT_TRUE(caller1.waitForText(titlePrompt)) << caller1.screen().text();
+    Spawned game({TARMADE_BINARY, "/GEN", "COM1", "9", "AN", "NODE", "2"}, dir.path(), tcp2.door);
+    ::close(tcp2.door);
+    CallerEnd caller2(tcp2.caller);
+    ASSERT_TRUE(caller2.waitForText(namePrompt)) << caller2.screen().text();
+    caller2.send("LEAD FOOT\r");
+    ASSERT_TRUE(caller2.waitForText(titlePrompt)) << caller2.screen().text();
+    const std::string own = "2-" + std::to_string(game.pid());
+
+    std::ifstream logFile(dir.path() / "TARMAD2.ERR");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("TARMAD2.SOK is held by another game still playing on node 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("node " + own + " in --nodes"), std::string::npos) << log;
+
+    auto [listed, list] = tool({"--nodes"});
+    EXPECT_EQ(listed, 0);
+    for (const std::string& shown : {std::string("\n2 "), "\n" + own, std::string("Road Hog"), std::string("Lead Foot")})
+        EXPECT_NE(list.find(shown), std::string::npos) << shown << "\n" << list;
+    watch("2", "Road Hog");
+    watch(own, "Lead Foot");
+
+    quit(caller2);
+    EXPECT_EQ(game.waitExit(20), 0);
+    quit(caller1);
+    EXPECT_EQ(ghost.waitExit(20), 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".SOK") << e.path();
+}
+
 // A game killed outright cannot remove its socket; the next game without a node number
 // clears it, so they do not pile up.
 TEST_F(WatchAnyNode, SocketOfAKilledGameIsClearedByTheNext) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -117,7 +118,10 @@ public:
     std::vector<std::string> environment() override { return env; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
-    void offerLocalScreen(const std::string& name) override { offeredScreens.push_back(name); }
+    bool offerLocalScreen(const std::string& name) override {
+        offeredScreens.push_back(name);
+        return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
+    }
     int processId() override { return fakeProcessId; }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         nodeStatus = fields;
@@ -141,6 +145,7 @@ public:
     bool standardInputPipe = false;
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
+    std::vector<std::string> heldScreens;     // names a game still running holds
     int fakeProcessId = 4711;
     std::vector<std::pair<std::string, std::string>> nodeStatus;  // the last published
     std::vector<std::string> placesShown;  // each change of "Where", in order

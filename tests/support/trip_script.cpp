@@ -22,7 +22,7 @@ public:
     CallerChannel& openChannel(const LineRequest& request) override { return base_.openChannel(request); }
     std::vector<std::string> environment() override { return base_.environment(); }
     void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
-    void offerLocalScreen(const std::string& name) override { base_.offerLocalScreen(name); }
+    bool offerLocalScreen(const std::string& name) override { return base_.offerLocalScreen(name); }
     int processId() override { return base_.processId(); }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         base_.publishNodeStatus(fields);

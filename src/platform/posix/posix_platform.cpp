@@ -153,9 +153,10 @@ void PosixPlatform::endIfTerminalLost() {
 
 namespace tarm::posix {
 
-void PosixPlatform::offerLocalScreen(const std::string& name) {
-    if (screen_ && screen_->outcome() == ScreenSocket::Outcome::offered) return;
+bool PosixPlatform::offerLocalScreen(const std::string& name) {
+    if (screen_ && screen_->outcome() == ScreenSocket::Outcome::offered) return true;
     screen_ = std::make_unique<ScreenSocket>(name);
+    return screen_->outcome() != ScreenSocket::Outcome::taken;
 }
 
 int PosixPlatform::processId() { return static_cast<int>(::getpid()); }

@@ -40,7 +40,7 @@ public:
     void tellWithoutScreen(const std::string& line) override;
     TerminalConsole& terminalConsole() { return console_; }
     // The screen goes out on a socket of that name too; a live node already there keeps it.
-    void offerLocalScreen(const std::string& name) override;
+    bool offerLocalScreen(const std::string& name) override;
     int processId() override;
     void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
         removeOrphanSockets(processOf);
