@@ -26,6 +26,13 @@ bool holdsNumber(std::string_view text) {
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
 }
 
+bool saysLocal(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return upperCase(text) == "LOCAL";
+}
+
 int16_t namedPort(std::string_view line, std::string_view prefix) {
     int16_t found = 0;
     for (int16_t n = 1; n <= 4; ++n)

@@ -50,6 +50,13 @@ inline bool cutShort(const std::vector<std::string>& lines, std::size_t lastNeed
 // says local, garbage says nothing.
 bool holdsNumber(std::string_view text);
 
+// The word LOCAL (any case, blanks around it) where a speed stands: what BBSes write
+// there for the sysop's own session (Wildcat! 3 on line 2 among them). A local caller.
+bool saysLocal(std::string_view text);
+
+// A speed field a BBS wrote: a number (0 for local) or the word LOCAL.
+inline bool speedField(std::string_view text) { return holdsNumber(text) || saysLocal(text); }
+
 // The port a line names as prefix + digit, 1 to 4, tested in that order so that the
 // last one found wins ("COM1 COM3" names 3); 0 when it names none.
 int16_t namedPort(std::string_view line, std::string_view prefix);

@@ -16,8 +16,8 @@ constexpr std::size_t lastNeededLine = 19;
 DropFields parseGap(const std::vector<std::string>& lines) {
     DropFields f;
     const std::string& port = lineAt(lines, 1);
-    // Line 1 names COM0 (local) to COM4; a speed is a number, 0 for local.
-    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 5)) ||
+    // Line 1 names COM0 (local) to COM4; a speed is a number, 0 or LOCAL for local.
+    if (cutShort(lines, lastNeededLine) || !speedField(lineAt(lines, 5)) ||
         (!lineContains(port, "COM0") && namedPort(port, "COM") == 0))
         return damagedFile();
     if (const int16_t n = namedPort(port, "COM"); n != 0) f.selectPort(n);

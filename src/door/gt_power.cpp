@@ -49,8 +49,8 @@ DropFields parseGtPower(std::string_view firstLine, std::string_view commandLine
     FieldCutter cut(firstLine);
     std::array<std::string, 9> field;  // 1 to 8
     for (std::size_t n = 1; n <= 8; ++n) field[n] = cut.next();
-    // The speed decides whether the caller is local: it must be a number.
-    if (wordCount(firstLine) < wordsNeeded || !holdsNumber(field[5])) return damagedFile();
+    // The speed decides whether the caller is local: a number, or LOCAL.
+    if (wordCount(firstLine) < wordsNeeded || !speedField(field[5])) return damagedFile();
     // Each part keeps its closing blank: first name, blank, last name, blank.
     f.playerName = dropName(field[2] + field[3], false);
     f.baudText = field[5];

@@ -15,7 +15,7 @@ constexpr std::size_t lastNeededLine = 8;
 }  // namespace
 
 DropFields parsePhoenix(const std::vector<std::string>& lines) {
-    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 2))) return damagedFile();
+    if (cutShort(lines, lastNeededLine) || !speedField(lineAt(lines, 2))) return damagedFile();
     DropFields f;
     f.playerName = dropName(lineAt(lines, 1), false);
     const std::string& speed = lineAt(lines, 2);

@@ -14,8 +14,8 @@ constexpr std::size_t lastNeededLine = 7;
 }  // namespace
 
 DropFields parseSpitfire(const std::vector<std::string>& lines) {
-    // The speed decides whether the caller is local: it must be a number, 0 for local.
-    if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 5))) return damagedFile();
+    // The speed decides whether the caller is local: a number, 0 or LOCAL for local.
+    if (cutShort(lines, lastNeededLine) || !speedField(lineAt(lines, 5))) return damagedFile();
     DropFields f;
     f.baudText = "LOCAL";
     f.comPortName = "COM0";

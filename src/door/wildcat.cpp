@@ -67,8 +67,8 @@ DropFields parseWildcat(const std::vector<std::string>& lines) {
 
 DropFields parseWildcat3(const std::vector<std::string>& lines, const std::vector<std::string>& environment) {
     const std::string& speed = lineAt(lines, 2);
-    // The speed decides whether the caller is local: it must be a number, 0 for local.
-    if (cutShort(lines, lastWildcat3Line) || !holdsNumber(speed)) return damagedFile();
+    // The speed decides whether the caller is local: a number, 0 or LOCAL for local.
+    if (cutShort(lines, lastWildcat3Line) || !speedField(speed)) return damagedFile();
     DropFields f;
     if (readNumber(speed) != 0) {
         f.baudText = readNumber(speed) == 14400 ? "19200" : speed;

@@ -23,7 +23,7 @@ DropFields parseWwiv(const std::vector<std::string>& lines) {
     const bool remote = readNumber(lineAt(lines, 15)) == 1;
     const std::string& speed = lineAt(lines, 20);
     if (cutShort(lines, lastNeededLine) || !holdsNumber(lineAt(lines, 15)) ||
-        (remote && (!holdsNumber(speed) || (readNumber(speed) != 0 && namedPort(lineAt(lines, 21), "") == 0))))
+        (remote && (!speedField(speed) || (readNumber(speed) != 0 && namedPort(lineAt(lines, 21), "") == 0))))
         return damagedFile();
     f.baudText = "0";
     if (readNumber(lineAt(lines, 14)) == 1) f.colourMode = 1;

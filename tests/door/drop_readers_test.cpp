@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReaderCase{"Remote", Bbs::wwiv, {}, {"Road Hog", 2, "COM2:", "9600", 24, 1}},
                     ReaderCase{"Local", Bbs::wwiv, {{15, "0"}}, {"Road Hog", 0, "COM1:", "0", 24, 1}},
                     ReaderCase{"NoAnsi", Bbs::wwiv, {{14, "0"}}, {"Road Hog", 2, "COM2:", "9600", 24, 0}},
+                    ReaderCase{"LocalWord", Bbs::wwiv, {{20, "LOCAL"}}, {"Road Hog", 0, "COM2:", "LOCAL", 24, 1}},
                     ReaderCase{"LaterPortTestWins", Bbs::wwiv, {{21, "31"}}, {"Road Hog", 3, "COM3:", "9600", 24, 1}},
                     ReaderCase{"SpeedZero", Bbs::wwiv, {{20, "0"}}, {"Road Hog", 0, "COM2:", "0", 24, 1}},
                     ReaderCase{"LimitedTo41", Bbs::wwiv, {{16, "3000"}}, {"Road Hog", 2, "COM2:", "9600", 41, 1}},
@@ -160,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReaderCase{"Remote", Bbs::gap, {}, {"Harold Ostrander", 2, "COM2:", "19200", 43, -1}},
                     ReaderCase{"Local", Bbs::gap, {{1, "COM0:"}}, {"Harold Ostrander", 0, "COM1:", "19200", 43, -1}},
                     ReaderCase{"SpeedZero", Bbs::gap, {{5, "0"}}, {"Harold Ostrander", 0, "COM2:", "0", 43, -1}},
+                    ReaderCase{"LocalWord", Bbs::gap, {{5, "LOCAL"}}, {"Harold Ostrander", 0, "COM2:", "LOCAL", 43, -1}},
                     ReaderCase{"NoGraphics", Bbs::gap, {{20, "NG"}}, {"Harold Ostrander", 2, "COM2:", "19200", 43, 0}},
                     ReaderCase{"HalfToEven", Bbs::gap, {{19, "12.5"}}, {"Harold Ostrander", 2, "COM2:", "19200", 12, -1}}),
     [](const auto& p) { return std::string(p.param.what); });
@@ -168,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Phoenix, Readers,
     testing::Values(ReaderCase{"Remote", Bbs::phx, {}, {"Road Hog", 2, "COM2:", "2400", 52, -1}},
                     ReaderCase{"LocalFlag", Bbs::phx, {{5, "true"}}, {"Road Hog", 0, "COM2:", "2400", 52, -1}},
+                    ReaderCase{"LocalWord", Bbs::phx, {{2, "LOCAL"}}, {"Road Hog", 0, "COM2:", "LOCAL", 52, -1}},
                     ReaderCase{"PortOne", Bbs::phx, {{3, "1"}}, {"Road Hog", 1, "COM1:", "2400", 52, -1}},
                     ReaderCase{"NoPortThree", Bbs::phx, {{3, "3"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "names port 3"}},
                     ReaderCase{"PortZeroIsLocal", Bbs::phx, {{3, "0"}}, {"Road Hog", 0, "COM1:", "2400", 52, -1}},
@@ -183,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"RemoteOnPortOne", Bbs::gtp, {}, {gtpName, 1, "COM1:", "2400 ", 35, -1}},
         ReaderCase{"SlashThree", Bbs::gtp, {}, {gtpName, 3, "COM3:", "2400 ", 35, -1}, {}, "/GTP /3"},
         ReaderCase{"SlashFourBeatsTwo", Bbs::gtp, {}, {gtpName, 4, "COM4:", "2400 ", 35, -1}, {}, "/GTP /4 /2"},
+        ReaderCase{"LocalWord", Bbs::gtp, {{1, "1 HAROLD OSTRANDER 3 LOCAL ANSI 7 35 9"}}, {gtpName, 0, "COM1:", "LOCAL ", 35, -1}},
         ReaderCase{"SlowIsLocal", Bbs::gtp, {{1, "1 HAROLD OSTRANDER 3 299 ANSI 7 35 9"}}, {gtpName, 0, "COM1:", "299 ", 35, -1}},
         ReaderCase{"LastFieldWithoutBlank", Bbs::gtp, {{1, "1 HAROLD OSTRANDER 3 2400 ANSI 7 35"}},
                    {gtpName, 1, "COM1:", "2400 ", 0, -1}},
@@ -211,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The minutes are on line 8 (line 9 is a Y/N flag).
         ReaderCase{"Remote", Bbs::wc3, {}, {"Road Hog", 2, "COM2:", "2400", 37, -1}},
         ReaderCase{"Local", Bbs::wc3, {{2, "0"}}, {"Road Hog", 0, "COM1:", "LOCAL", 37, -1}, {}},
+        // What Wildcat! 3 itself writes for the sysop's own session.
+        ReaderCase{"LocalWord", Bbs::wc3, {{2, "LOCAL"}}, {"Road Hog", 0, "COM1:", "LOCAL", 37, -1}, {}},
+        ReaderCase{"LocalWordAnyCase", Bbs::wc3, {{2, " Local "}}, {"Road Hog", 0, "COM1:", "LOCAL", 37, -1}, {}},
         ReaderCase{"Speed14400Is19200", Bbs::wc3, {{2, "14400"}}, {"Road Hog", 2, "COM2:", "19200", 37, -1}},
         ReaderCase{"LastPortIdWins", Bbs::wc3, {}, {"Road Hog", 4, "COM4:", "2400", 37, -1}, {"WCPORTID=3", "WCPORTID=4"}},
         ReaderCase{"NoColour", Bbs::wc3, {{4, "N"}}, {"Road Hog", 2, "COM2:", "2400", 37, 0}},
@@ -233,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Minutes from line 7; line 8 (51933 seconds since midnight) would overflow.
         ReaderCase{"Remote", Bbs::spit, {}, {"Road Hog", 2, "COM2:", "2400", 35, -1}},
         ReaderCase{"Local", Bbs::spit, {{5, "0"}}, {"Road Hog", 0, "COM0", "LOCAL", 35, -1}},
+        ReaderCase{"LocalWord", Bbs::spit, {{5, "LOCAL"}}, {"Road Hog", 0, "COM0", "LOCAL", 35, -1}},
         ReaderCase{"PortZero", Bbs::spit, {{6, "0"}}, {"Road Hog", 0, "COM0", "2400", 35, -1}},
         ReaderCase{"NoAnsi", Bbs::spit, {{10, "FALSE"}}, {"Road Hog", 2, "COM2:", "2400", 35, 0}},
         ReaderCase{"PortNine", Bbs::spit, {{6, "9"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "names port 9"}}),
@@ -310,6 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"WildcatEmpty", Bbs::wc, 0}, DamagedCase{"WildcatCut", Bbs::wc, 30}, DamagedCase{"WildcatWhole", Bbs::wc, 31, {}, false},
         DamagedCase{"Wildcat3Empty", Bbs::wc3, 0}, DamagedCase{"Wildcat3Cut", Bbs::wc3, 7}, DamagedCase{"Wildcat3Whole", Bbs::wc3, 8, {}, false},
         DamagedCase{"Wildcat3SpeedGarbage", Bbs::wc3, all, {{2, "fast"}}},
+        // Only the word itself says local; a word that merely starts so is garbage.
+        DamagedCase{"Wildcat3LocalWord", Bbs::wc3, all, {{2, "LOCAL"}}, false},
+        DamagedCase{"Wildcat3LocalWordCut", Bbs::wc3, 7, {{2, "LOCAL"}}},
+        DamagedCase{"Wildcat3NotQuiteLocal", Bbs::wc3, all, {{2, "LOCALE"}}},
+        DamagedCase{"GapNotQuiteLocal", Bbs::gap, all, {{5, "LOC AL"}}},
         DamagedCase{"RbbsEmpty", Bbs::rbbs, 0}, DamagedCase{"RbbsCut", Bbs::rbbs, 11}, DamagedCase{"RbbsWhole", Bbs::rbbs, 12, {}, false},
         DamagedCase{"RbbsPortGarbage", Bbs::rbbs, all, {{4, "MODEM"}}},
         DamagedCase{"SpitfireEmpty", Bbs::spit, 0}, DamagedCase{"SpitfireCut", Bbs::spit, 6}, DamagedCase{"SpitfireWhole", Bbs::spit, 7, {}, false},
