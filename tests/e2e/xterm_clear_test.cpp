@@ -64,7 +64,8 @@ TEST(XtermCaller, EveryClearedScreenStartsAtTheTop) {
     caller.mark();
     caller.send("2");
     ASSERT_TRUE(caller.waitForText("How many pounds will you carry?")) << caller.screen().text();
-    caller.send("30000\r\n");
+    // A NUL a BBS left in the stream, and telnet's CR NUL, take no key with them.
+    caller.send(std::string("\0" "30000\r\0", 8));
     ASSERT_TRUE(caller.waitForNew("They are loading your truck now!")) << caller.screen().text();
     rows = xtermRows(dir.path(), caller.text());
     EXPECT_EQ(rowOf(rows, "Please wait... They are loading your truck now!"), 4);
