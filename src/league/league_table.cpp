@@ -1,0 +1,64 @@
+#include "league/league_table.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "scoreboard/score_lines.h"
+
+namespace tarm {
+
+std::vector<LeaguePlace> leagueTopTen(const LeagueStates& states) {
+    std::vector<LeaguePlace> places;
+    for (const auto& [board, s] : states)
+        for (const LeagueEntry& e : s.entries) places.push_back({e, board, s.boardName});
+    std::stable_sort(places.begin(), places.end(), [](const LeaguePlace& a, const LeaguePlace& b) {
+        return readQuantity(a.entry.profit) > readQuantity(b.entry.profit);
+    });
+    if (places.size() > entriesLimit) places.resize(entriesLimit);
+    return places;
+}
+
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (!isControlByte(c)) out += c;
+    return out;
+}
+
+namespace {
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+}  // namespace
+
+std::vector<LeagueEntry> boardEntries(const ScoreboardState& board) {
+    std::vector<LeagueEntry> out;
+    for (int k = 1; k <= ScoreboardState::boardSlots; ++k) {
+        const std::string& line = board.scoreLines[static_cast<std::size_t>(k)];
+        if (isEmptySlot(line) || line.size() < scoreLineWidth) continue;
+        LeagueEntry e{trimmed(withoutControls(line.substr(0, nameWidth))), line.substr(23, 8),
+                      trimmed(line.substr(profitColumn))};
+        // A hand-edited line of another layout stays on this board but is not sent.
+        BoardState probe{1, 1, "x", {e}};
+        std::size_t at = 0;
+        const auto lines = splitAtLineFeeds(stateText(probe));
+        if (readStates(lines, at).malformed.empty()) out.push_back(e);
+    }
+    return out;
+}
+
+uint64_t nextStateNumber(uint64_t last, const std::string& systemDate, const std::string& time) {
+    uint64_t stamp = 0;
+    if (systemDate.size() == 10 && time.size() >= 8) {
+        const std::string digits = systemDate.substr(6, 4) + systemDate.substr(0, 2) + systemDate.substr(3, 2) +
+                                   time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2);
+        if (const auto n = readCount(digits, UINT64_MAX / 10)) stamp = *n;
+    }
+    return std::max(last + 1, stamp);
+}
+
+}  // namespace tarm
