@@ -1,5 +1,7 @@
 #include "league/league_file.h"
 
+#include <optional>
+
 namespace tarm {
 
 namespace {
@@ -7,7 +9,8 @@ constexpr std::string_view fileHeader = "TARMACADE LEAGUE STATES 1";
 }
 
 std::string leagueFileBytes(const KeptLeague& kept) {
-    std::string out = std::string(fileHeader) + "\nleague " + kept.league + "\nboard " + std::to_string(kept.ownBoard) + "\n";
+    std::string out = std::string(fileHeader) + "\nleague " + kept.league + "\nboard " + std::to_string(kept.ownBoard) +
+                      "\npackets " + std::to_string(kept.lastPacket) + "\n";
     for (const auto& [board, s] : kept.states) out += stateText(s);
     return out;
 }
@@ -15,8 +18,8 @@ std::string leagueFileBytes(const KeptLeague& kept) {
 KeptLeagueReading readLeagueFile(std::string_view bytes) {
     KeptLeagueReading r;
     const auto lines = splitAtLineFeeds(bytes);
-    if (lines.size() < 4 || lines[0] != fileHeader || lines[1].substr(0, 7) != "league " ||
-        lines[2].substr(0, 6) != "board ") {
+    if (lines.size() < 5 || lines[0] != fileHeader || lines[1].substr(0, 7) != "league " ||
+        lines[2].substr(0, 6) != "board " || lines[3].substr(0, 8) != "packets ") {
         r.problem = "not a league file of this program";
         return r;
     }
@@ -27,7 +30,13 @@ KeptLeagueReading readLeagueFile(std::string_view bytes) {
         return r;
     }
     r.kept.ownBoard = static_cast<int>(*own);
-    std::size_t at = 3;
+    const auto packets = lines[3] == "packets 0" ? std::optional<uint64_t>(0) : readCount(lines[3].substr(8), UINT64_MAX / 10);
+    if (!packets) {
+        r.problem = "its packet number is out of range";
+        return r;
+    }
+    r.kept.lastPacket = *packets;
+    std::size_t at = 4;
     StatesReading states = readStates(lines, at);
     if (!states.malformed.empty() || at != lines.size() - 1 || !lines.back().empty()) {
         r.problem = states.malformed.empty() ? "a line out of place" : states.malformed;

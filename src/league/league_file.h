@@ -16,6 +16,7 @@ struct KeptLeague {
     std::string league;
     int ownBoard = 0;
     LeagueStates states;
+    uint64_t lastPacket = 0;  // the number in the name of the last packet written
 };
 
 std::string leagueFileBytes(const KeptLeague& kept);

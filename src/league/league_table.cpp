@@ -8,13 +8,23 @@
 namespace tarm {
 
 std::vector<LeaguePlace> leagueTopTen(const LeagueStates& states) {
-    std::vector<LeaguePlace> places;
+    // Only the ten best are sorted: by value, then by where they stood (which keeps the
+    // order of a stable sort for equal values).
+    struct Ranked {
+        float value;
+        std::size_t at;
+        const LeagueEntry* entry;
+        const BoardState* state;
+    };
+    std::vector<Ranked> all;
     for (const auto& [board, s] : states)
-        for (const LeagueEntry& e : s.entries) places.push_back({e, board, s.boardName});
-    std::stable_sort(places.begin(), places.end(), [](const LeaguePlace& a, const LeaguePlace& b) {
-        return readQuantity(a.entry.profit) > readQuantity(b.entry.profit);
-    });
-    if (places.size() > entriesLimit) places.resize(entriesLimit);
+        for (const LeagueEntry& e : s.entries) all.push_back({readQuantity(e.profit), all.size(), &e, &s});
+    const auto better = [](const Ranked& a, const Ranked& b) { return a.value != b.value ? a.value > b.value : a.at < b.at; };
+    const std::size_t kept = std::min(all.size(), entriesLimit);
+    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), all.end(), better);
+    std::vector<LeaguePlace> places;
+    for (std::size_t k = 0; k < kept; ++k)
+        places.push_back({*all[k].entry, all[k].state->board, all[k].state->boardName, all[k].value});
     return places;
 }
 

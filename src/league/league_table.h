@@ -12,6 +12,7 @@ struct LeaguePlace {
     LeagueEntry entry;
     int board = 0;
     std::string boardName;
+    float value = 0;  // the profit as the board's lines rank it
 };
 
 // The ten best drivers over the newest state of every board. Ties keep the board's own

@@ -1,5 +1,6 @@
 #include "sysop/league_run.h"
 
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -48,11 +49,14 @@ bool isPacketName(const std::string& name) {
     return n[at++] == '.' && digits(1, 9) && at == n.size();
 }
 
-std::string packetName(const BoardState& s) {
-    std::string board = std::to_string(s.board);
-    board.insert(0, 4 - board.size(), '0');
-    return "TL" + board + "-" + std::to_string(s.number) + ".TLP";
+std::string packetName(int board, uint64_t number) {
+    std::string digits = std::to_string(board);
+    digits.insert(0, 4 - digits.size(), '0');
+    return "TL" + digits + "-" + std::to_string(number) + ".TLP";
 }
+
+// States for one board go out together, in packets well under the size a receiver takes.
+constexpr std::size_t packetBudget = 48 * 1024;
 
 void checkFolders(const LeagueConfig& c) {
     if (!isReadableFolder(c.inbound))
@@ -72,6 +76,7 @@ KeptLeague keptLeague(const LeagueConfig& c) {
     // the league and board they were taken for.
     if (r.kept.league == c.league && r.kept.ownBoard == c.board) return r.kept;
     if (const auto own = r.kept.states.find(r.kept.ownBoard); own != r.kept.states.end()) {
+        kept.lastPacket = r.kept.lastPacket;
         BoardState counter = own->second;
         counter.board = c.board;
         counter.entries.clear();
@@ -106,18 +111,32 @@ std::string sendFolder(const LeagueConfig& c, int board) {
     return {};
 }
 
-// Each state once per board; one still waiting in the send folder is not written again.
-int writeSendings(const LeagueConfig& c, const std::vector<Sending>& sendings, const PacketSigner& signer) {
+// Each state once to each board, the states for one board in as few packets as fit.
+// A packet's name holds this board's number and a number that only grows.
+int writeSendings(Game& g, const LeagueConfig& c, KeptLeague& kept, const std::vector<Sending>& sendings,
+                  const PacketSigner& signer) {
     std::set<std::tuple<int, int, uint64_t>> done;
+    std::map<int, std::vector<BoardState>> byBoard;
+    for (const Sending& s : sendings)
+        if (done.insert({s.to, s.state.board, s.state.number}).second) byBoard[s.to].push_back(s.state);
     int written = 0;
-    for (const Sending& s : sendings) {
-        if (!done.insert({s.to, s.state.board, s.state.number}).second) continue;
-        const std::string name = packetName(s.state);
-        const std::string target = joined(sendFolder(c, s.to), name);
-        if (testFileExists(target)) continue;
-        const Packet packet{c.league, c.board, {s.state}};
-        placeNewFile("LEAGUE-" + std::to_string(s.to) + "-" + name + ".TMP", target, packetBytes(packet, signer));
-        ++written;
+    for (const auto& [to, states] : byBoard) {
+        for (std::size_t at = 0; at < states.size();) {
+            Packet packet{c.league, c.board, {}};
+            std::size_t size = 0;
+            while (at < states.size() && (packet.states.empty() || size + stateText(states[at]).size() <= packetBudget)) {
+                size += stateText(states[at]).size();
+                packet.states.push_back(states[at++]);
+            }
+            std::string name;
+            do {
+                kept.lastPacket = nextStateNumber(kept.lastPacket, g.clock().dateText(), g.clock().timeText());
+                name = packetName(c.board, kept.lastPacket);
+            } while (testFileExists(joined(sendFolder(c, to), name)));
+            placeNewFile("LEAGUE-" + std::to_string(to) + "-" + name + ".TMP", joined(sendFolder(c, to), name),
+                         packetBytes(packet, signer));
+            ++written;
+        }
     }
     return written;
 }
@@ -150,6 +169,12 @@ void writeLeagueFiles(const KeptLeague& kept) {
     files.add(leagueColourName, b.colour);
     files.add(leaguePageName, b.page);
     files.commit();
+}
+
+bool leagueFilesThere() {
+    for (std::string_view name : {leagueFileName, leaguePlainName, leagueColourName, leaguePageName})
+        if (!testFileExists(name)) return false;
+    return true;
 }
 
 std::string counted(std::size_t n, const char* one, const char* many) {
@@ -198,7 +223,8 @@ std::string runLeague(Game& g) {
     const HmacSigner signer(c.secret);
 
     std::vector<Sending> sendings;
-    if (refreshOwnState(g, c, kept)) sendings = ownSendings(links, kept.states[c.board]);
+    bool statesChanged = refreshOwnState(g, c, kept);
+    if (statesChanged) sendings = ownSendings(links, kept.states[c.board]);
 
     std::vector<std::string> taken;
     std::vector<SetAside> refused;
@@ -224,14 +250,16 @@ std::string runLeague(Game& g) {
             continue;
         }
         const MergeOutcome merged = mergeStates(kept.states, r.packet.states);
+        statesChanged = statesChanged || !merged.taken.empty();
         for (Sending& s : forwardings(links, kept.states, r.packet.from, merged)) sendings.push_back(std::move(s));
         taken.push_back(path);
     }
 
     // What is sent and the new states are on disk before a packet leaves the inbound:
     // a run killed on the way takes the same packets again, and a duplicate is dropped.
-    const int sent = writeSendings(c, sendings, signer);
-    writeLeagueFiles(kept);
+    const int sent = writeSendings(g, c, kept, sendings, signer);
+    statesChanged = statesChanged || sent > 0;
+    if (statesChanged || !leagueFilesThere()) writeLeagueFiles(kept);
     for (const std::string& path : taken) removeFile(path);
     for (const SetAside& bad : refused) setAside(g, bad);
 

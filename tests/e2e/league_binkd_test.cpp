@@ -244,11 +244,12 @@ TEST_F(LeagueOverBinkd, EveryBoardEndsWithTheSameLeagueTopTen) {
     poll(2);
     poll(3);
     EXPECT_EQ(namesIn(boards[1].inbound()).size(), 2u);
-    EXPECT_EQ(league(1), "League ROUTE66: 2 packets taken, 0 set aside, 4 sent.\n");
+    EXPECT_EQ(league(1), "League ROUTE66: 2 packets taken, 0 set aside, 2 sent.\n");
     poll(2);
     poll(3);
-    EXPECT_EQ(league(2), "League ROUTE66: 2 packets taken, 0 set aside, 0 sent.\n");
-    EXPECT_EQ(league(3), "League ROUTE66: 2 packets taken, 0 set aside, 0 sent.\n");
+    // The hub's own state and the other member's, in one packet.
+    EXPECT_EQ(league(2), "League ROUTE66: 1 packet taken, 0 set aside, 0 sent.\n");
+    EXPECT_EQ(league(3), "League ROUTE66: 1 packet taken, 0 set aside, 0 sent.\n");
 
     const CommandOutput hub = tarmade(1, "--scores --league");
     ASSERT_EQ(hub.status, 0) << hub.text;

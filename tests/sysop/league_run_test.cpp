@@ -142,7 +142,7 @@ TEST_F(League, EveryBoardShowsTheSameTopTenWithEveryBoardsDrivers) {
     const std::string log = read(1, "TARMADE.LOG");
     EXPECT_EQ(run(1), "League ROUTE66: 0 packets taken, 0 set aside, 0 sent.\n");
     EXPECT_EQ(read(1, "TARMADE.LOG"), log);
-    EXPECT_TRUE(contains(log, "| league ROUTE66 | 2 packets taken, 0 set aside, 4 sent"));
+    EXPECT_TRUE(contains(log, "| league ROUTE66 | 2 packets taken, 0 set aside, 2 sent"));
 }
 
 TEST_F(League, AResetBoardReachesTheLeagueAsItsNextState) {
@@ -223,12 +223,13 @@ TEST_F(League, APacketLeavesTheInboundOnlyOnceItsEffectIsKept) {
     EXPECT_EQ(namesIn(inbound(1)), (std::vector<std::string>{"TL0002-5.TLP"}));
     EXPECT_FALSE(fs::exists(folder(1) / "LEAGUE.DAT"));
     fs::remove(folder(1) / "LEAGUE.ASC");
-    EXPECT_EQ(run(1), "League ROUTE66: 1 packet taken, 0 set aside, 0 sent.\n");
+    // What the cut run sent goes out again: a duplicate costs nothing, a loss would.
+    EXPECT_EQ(run(1), "League ROUTE66: 1 packet taken, 0 set aside, 2 sent.\n");
     EXPECT_TRUE(namesIn(inbound(1)).empty());
-    // Board 3 gets board 2's state once and the hub's own once, though both runs wrote.
-    EXPECT_EQ(namesIn(box(1, 3)).size(), 2u);
-    EXPECT_EQ(namesIn(box(1, 2)).size(), 1u);
     EXPECT_EQ(occurrences(scores(1), "ACE"), 1);
+    poll();
+    EXPECT_EQ(run(3), "League ROUTE66: 2 packets taken, 0 set aside, 1 sent.\n");
+    EXPECT_EQ(occurrences(scores(3), "ACE"), 1);
 }
 
 TEST_F(League, AFaultyLeagueFileOrFolderWritesNothing) {
