@@ -55,7 +55,8 @@ std::vector<LeagueEntry> boardEntries(const ScoreboardState& board) {
         // A hand-edited line of another layout stays on this board but is not sent.
         BoardState probe{1, 1, "x", {e}};
         std::size_t at = 0;
-        const auto lines = splitAtLineFeeds(stateText(probe));
+        const std::string text = stateText(probe);
+        const auto lines = splitAtLineFeeds(text);
         if (readStates(lines, at).malformed.empty()) out.push_back(e);
     }
     return out;
