@@ -4,6 +4,7 @@
 // the next run with nothing new; (b) the bytes of one packet carrying a full top ten
 // (goal: under 2 kB).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +36,18 @@ tarm::BoardState fullState(int board, uint64_t number) {
 
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
-// One run of the real program in the folder: milliseconds and exit status.
-double timedLeague(const fs::path& folder, int& status) {
+// The processor time the program's children used so far, in milliseconds.
+double childCpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) / 1e3;
+}
+
+// One run of the real program in the folder: milliseconds of wall time and exit
+// status; cpu gets the processor time it used (a busy machine stretches the wall time).
+double timedLeague(const fs::path& folder, int& status, double& cpu) {
+    const double cpuBefore = childCpuMs();
     const auto start = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -49,6 +60,7 @@ double timedLeague(const fs::path& folder, int& status) {
     int raw = 0;
     ::waitpid(pid, &raw, 0);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    cpu = childCpuMs() - cpuBefore;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -84,12 +96,13 @@ int main() {
         }
         flush();
         int status = 0;
-        const double merge = timedLeague(member, status);
-        std::printf("(a) --league merging %d board states from %d packets: %.1f ms, exit %d (goal: under 50 ms)\n",
-                    states, packets, merge, status);
+        double cpu = 0;
+        const double merge = timedLeague(member, status, cpu);
+        std::printf("(a) --league merging %d board states from %d packets: %.1f ms (%.1f ms of processor), exit %d "
+                    "(goal: under 50 ms)\n", states, packets, merge, cpu, status);
         if (bundled) {
-            const double idle = timedLeague(member, status);
-            std::printf("    the next run, nothing new: %.1f ms, exit %d\n", idle, status);
+            const double idle = timedLeague(member, status, cpu);
+            std::printf("    the next run, nothing new: %.1f ms (%.1f ms of processor), exit %d\n", idle, cpu, status);
             std::printf("    LEAGUE.DAT: %ju bytes\n", static_cast<uintmax_t>(fs::file_size(member / "LEAGUE.DAT")));
         }
     }
