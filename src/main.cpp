@@ -29,6 +29,7 @@
 #include "platform/posix/attach_client.h"
 #include "platform/posix/posix_platform.h"
 #include "sysop/door_folder.h"
+#include "sysop/league_run.h"
 #include "sysop/scores.h"
 
 #ifndef TARMADE_VERSION
@@ -42,6 +43,8 @@ const char usage[] =
     "       tarmade --init DIR [--nodes N]        make a ready door folder in DIR\n"
     "       tarmade --scores                      print the top ten of this folder's board\n"
     "       tarmade --reset-scores                keep a dated copy of the board, start an empty one\n"
+    "       tarmade --league                      exchange the league's packets (LEAGUE.CFG)\n"
+    "       tarmade --scores --league             print the top ten of the league\n"
     "       tarmade --nodes                       list the nodes playing in this folder\n"
     "       tarmade --attach [N]                  watch node N's local screen, N as --nodes shows it\n"
     "                                             (0-PID: a game without a node number, 0 while only one\n"
@@ -74,6 +77,10 @@ const char usage[] =
     "  --scores           rank, name, date and profit of the ten best trips (TARMADE.DAT)\n"
     "  --reset-scores     the board as TARMADE-yyyymmdd-hhmmss.DAT, then an empty board and its\n"
     "                     bulletins (SCORBORD.ASC, SCORBORD.SCR, SCORBORD.HTM)\n"
+    "  --league           take the packets of the inbound named in LEAGUE.CFG, write what must be\n"
+    "                     sent, LEAGUE.DAT and the bulletins LEAGUE.ASC, .SCR, .HTM; prints packets\n"
+    "                     taken, set aside (moved to bad/, a line each in the error log) and sent\n"
+    "  --scores --league  rank, name, board, date and profit of the league's ten best trips\n"
     "  --nodes            each node playing here: node, player, speed, minutes, where, the\n"
     "                     caller's character set, time played, watcher\n"
     "  --attach [N]       the node's screen and its sysop keys: F1 status/help line, F9 chat,\n"
@@ -139,6 +146,9 @@ int runTool(const std::function<std::string(tarm::Game&)>& tool) {
         tarm::Game g(platform, "");
         std::fputs(tool(g).c_str(), stdout);
         return 0;
+    } catch (const tarm::LeagueSetUpError& e) {
+        std::fprintf(stderr, "tarmade: %s\n", e.reason.c_str());
+        return 2;
     } catch (const tarm::GameError& e) {
         std::fprintf(stderr, "tarmade: %s (%s)\n", std::string(tarm::errorDescription(e.number)).c_str(),
                      e.detail.c_str());
@@ -185,6 +195,9 @@ std::optional<int> sysopOption(const Arguments& args) {
     if (args.empty() || args[0].compare(0, 2, "--") != 0) return std::nullopt;
     const std::string& option = args[0];
     if (option == "--init") return initFolder(args);
+    if (args.size() == 2 && ((option == "--scores" && args[1] == "--league") || (option == "--league" && args[1] == "--scores")))
+        return runTool([](tarm::Game& g) { return tarm::leagueScoresText(g); });
+    if (option == "--league" && args.size() == 1) return runTool([](tarm::Game& g) { return tarm::runLeague(g); });
     if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
         std::fputs(usage, stdout);

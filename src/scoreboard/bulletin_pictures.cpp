@@ -40,6 +40,9 @@ private:
 constexpr std::string_view credit1 = "Tarmacade ", credit2 = "Long Haul", credit3 = "Trucking";
 static_assert(credit1.size() == 10 && credit2.size() == 9 && credit3.size() == 8);
 
+// Blanks that fill a text out to its field's width.
+int room(std::size_t width, std::string_view text) { return static_cast<int>(width - std::min(width, text.size())); }
+
 std::string placeNumber(int place) { return (place < 10 ? " " : "") + std::to_string(place) + "."; }
 
 // A line wider than the usual one (a widened profit) takes up to two of the blanks
@@ -136,15 +139,15 @@ std::string colourPlaceRow(int place, const ColourEntry& e) {
 
 }  // namespace
 
-std::string plainBulletin(const ScoreboardState& board) {
+std::string plainBulletin(const ScoreboardState& board, const BulletinWords& words) {
     std::string out;
     out += Row().blanks(14).put(220, 50).end();
     out += Row().blanks(13).put(222).put(219).put(218).put(196, 23).put(210).put(196, 22).put(191).put(219).put(221).end();
-    out += Row().blanks(14).put(219).put(179).blanks(7).text("Tarmacade's Top").blanks(1).put(186).blanks(1)
-               .text("Ten Drivers Log").blanks(6).put(179).put(219).end();
+    out += Row().blanks(14).put(219).put(179).blanks(7).text(words.titleLeft).blanks(1).put(186).blanks(1)
+               .text(words.titleRight).blanks(room(21, words.titleRight)).put(179).put(219).end();
     out += Row().blanks(14).put(219).put(195).put(196, 23).put(186).put(196, 22).put(180).put(219).end();
-    out += Row().blanks(14).put(219).put(179).blanks(4).text("# 1 Super Driver").blanks(3).put(186).blanks(4)
-               .text("Trip Profits").blanks(6).put(179).put(219).end();
+    out += Row().blanks(14).put(219).put(179).blanks(4).text(words.plainHeading).blanks(room(19, words.plainHeading))
+               .put(186).blanks(4).text(words.profitHeading).blanks(room(18, words.profitHeading)).put(179).put(219).end();
     for (int k = 1; k <= ScoreboardState::boardSlots; ++k)
         out += plainPlaceRow(k, board.scoreLines[static_cast<std::size_t>(k)]);
     out += Row().blanks(13).put(222).put(219, 50).put(221).end();
@@ -160,18 +163,18 @@ std::string plainBulletin(const ScoreboardState& board) {
     return out;
 }
 
-std::string colourBulletin(const ColourEntries& places) {
+std::string colourBulletin(const ColourEntries& places, const BulletinWords& words) {
     std::string out;
     out += Row().esc("40m").esc("2J").esc("2H").esc("13C").esc("0;1;33;40m").put(222).esc("44m").blanks(1)
                .esc("36m").put(214).put(196, 23).put(210).put(196, 22).put(183).blanks(1).esc("33;40m").put(221).end();
     out += Row().esc("3H").esc("14C").esc("44m").blanks(1).esc("36m").put(186).blanks(7).esc("33m")
-               .text("Tarmacade's Top").blanks(1).esc("36m").put(186).blanks(1).esc("33m").text("Ten Drivers Log")
-               .blanks(6).esc("36m").put(186).blanks(1).end();
+               .text(words.titleLeft).blanks(1).esc("36m").put(186).blanks(1).esc("33m").text(words.titleRight)
+               .blanks(room(21, words.titleRight)).esc("36m").put(186).blanks(1).end();
     out += Row().esc("4H").esc("14C").blanks(1).put(199).put(196, 23).put(186).put(196, 22).put(182).blanks(1)
                .esc("0;36;40m").put(176).put(219, 13).put(221).end();
     out += Row().esc("5H").esc("14C").esc("44m").blanks(1).esc("1m").put(186).blanks(6).esc("31m")
-               .text("Super Trucker").blanks(4).esc("36m").put(186).blanks(4).esc("31m").text("Trip Profits")
-               .blanks(6).esc("36m").put(186).blanks(1).esc("0;36;40m").put(176).put(219).esc("1m").put(216, 12)
+               .text(words.colourHeading).blanks(room(17, words.colourHeading)).esc("36m").put(186).blanks(4).esc("31m")
+               .text(words.profitHeading).blanks(room(18, words.profitHeading)).esc("36m").put(186).blanks(1).esc("0;36;40m").put(176).put(219).esc("1m").put(216, 12)
                .esc("0;36m").put(221).end();
     for (int k = 1; k <= ScoreboardState::boardSlots; ++k) out += colourPlaceRow(k, places[static_cast<std::size_t>(k - 1)]);
     out += Row().esc("16H").esc("13C").esc("31;40m").put(222).esc("44m").blanks(1).esc("36m").put(211)

@@ -26,6 +26,12 @@ std::string escapedGlyph(uint8_t ch) {
     }
 }
 
+std::string escapedText(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437) out += escapedGlyph(static_cast<uint8_t>(c));
+    return out;
+}
+
 std::string styleOf(const Cell& c) {
     std::string style = "color:" + std::string(palette[c.fg & 15]) + ";background:" + std::string(palette[c.bg & 15]);
     return c.fg >= 16 ? style + "\" class=\"blink" : style;
@@ -57,14 +63,14 @@ std::string rowHtml(const ScreenModel& screen, int row) {
 
 }  // namespace
 
-std::string webPage(std::string_view colourScreen) {
+std::string webPage(std::string_view colourScreen, std::string_view title) {
     auto screen = std::make_unique<ScreenModel>();
     AnsiRenderer renderer;
     for (char b : colourScreen) renderer.renderAnsiLocal(*screen, static_cast<uint8_t>(b));
 
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Tarmacade's Top Ten Drivers</title>\n<style>\n"
+        "<title>" + escapedText(title) + "</title>\n<style>\n"
         "body{background:#000;margin:1em;}\n"
         "pre{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,monospace;font-size:16px;"
         "line-height:1.15;margin:0;display:inline-block;}\n"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "league/league_config.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/score_lines.h"
 
@@ -119,6 +120,7 @@ std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
     report.add("run", runScript(plan.program), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
     if (plan.nodes == 0) report.add(configName(0), exampleConfig(0));
     for (int node = 1; node <= plan.nodes; ++node) report.add(configName(node), exampleConfig(node));
+    report.add("LEAGUE.CFG.example", exampleLeagueConfig());
 
     // A board or bulletins already there belong to the sysop: none is replaced.
     const char* boardFiles[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM"};

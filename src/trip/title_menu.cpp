@@ -64,8 +64,8 @@ bool confirm(Game& g, std::string_view question) {
     return g.term.yesAnswer != 0;
 }
 
-void showScoreboard(Game& g) {
-    std::string name = screenName(g, "SCORBORD");
+void showBulletin(Game& g, std::string_view base) {
+    std::string name = screenName(g, base);
     if (testFileExists(name)) {
         clearScreen(g);
         showFile(g, name);
@@ -74,6 +74,12 @@ void showScoreboard(Game& g) {
     }
     pause(g, 3);
     waitForKey(g);
+}
+
+// A board in a league shows the league's top ten after its own, a key between them.
+void showScoreboard(Game& g) {
+    showBulletin(g, "SCORBORD");
+    if (testFileExists("LEAGUE.CFG")) showBulletin(g, "LEAGUE");
 }
 
 }  // namespace

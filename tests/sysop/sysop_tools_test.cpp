@@ -107,9 +107,9 @@ struct FolderCase {
 };
 
 const FolderCase folderCases[] = {
-    {"Fresh", 0, {}, {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"}},
+    {"Fresh", 0, {}, {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC", "LEAGUE.CFG.example"}},
     {"ThreeNodes", 3, {}, {"run", "TARMAD1.CFG", "TARMAD2.CFG", "TARMAD3.CFG", "TARMADE.DAT"}},
-    {"KeepsConfigurationAndBoard", 2, {"TARMAD1.CFG", "TARMADE.DAT", "run"}, {"TARMAD2.CFG"}},
+    {"KeepsConfigurationAndBoard", 2, {"TARMAD1.CFG", "TARMADE.DAT", "run", "LEAGUE.CFG.example"}, {"TARMAD2.CFG"}},
     {"KeepsAPictureInAnyCase", 0, {"exittruk.asc", "SCORBORD.SCR"}, {"TARMADE.CFG", "EXITTRUK.SCR"}},
 };
 

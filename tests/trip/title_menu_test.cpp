@@ -217,6 +217,33 @@ TEST(SetupMenu, ScoreboardShownInTheChosenForm) {
     EXPECT_FALSE(contains(m.h.callerText(), "PLAIN BOARD"));
 }
 
+// A board in a league: its own board, a key, then the league's, in the same form.
+TEST(SetupMenu, ALeagueBoardShowsTheLeagueAfterItsOwn) {
+    for (const bool inLeague : {false, true}) {
+        Menu m(true);
+        m.h.writeFile("SCORBORD.SCR", "COLOUR BOARD\r\n");
+        m.h.writeFile("LEAGUE.SCR", "LEAGUE COLOUR\r\n");
+        m.h.writeFile("LEAGUE.ASC", "LEAGUE PLAIN\r\n");
+        if (inLeague) m.h.writeFile("LEAGUE.CFG", "league = ROUTE66\r\n");
+        m.g().term.colourMode = -1;
+        m.answers(inLeague ? std::vector<std::string>{"S", "4\r", "x", "x", "P"} : std::vector<std::string>{"S", "4\r", "x", "P"});
+        EXPECT_EQ(m.run(), -2);
+        const std::string& sent = m.h.callerText();
+        const std::size_t own = sent.find("COLOUR BOARD"), league = sent.find("LEAGUE COLOUR");
+        ASSERT_NE(own, std::string::npos);
+        EXPECT_FALSE(contains(sent, "LEAGUE PLAIN"));
+        if (!inLeague) {
+            EXPECT_EQ(league, std::string::npos);
+            EXPECT_EQ(occurrences(sent, "Press key to continue..."), 1);
+            continue;
+        }
+        ASSERT_NE(league, std::string::npos);
+        const std::size_t key = sent.find("Press key to continue...", own);
+        EXPECT_LT(key, league);
+        EXPECT_NE(sent.find("Press key to continue...", league), std::string::npos);
+    }
+}
+
 TEST(SetupMenu, MissingScoreboardIsNamed) {
     Menu m(true);
     m.answers({"S", "4\r", "x", "P"});
