@@ -1,14 +1,15 @@
 // The program on Linux: the real platform, one Game, and the exit status.
 //
 // Exit status:
-//   0  a game was played to its end, or the caller was turned away for lack of time
+//   0  a game was played to its end, the caller hung up (a dropped line, a closed
+//      terminal or the BBS's SIGHUP alike), or the caller was turned away for lack of time
 //   1  a failure caught by the error trap (the error log says which)
 //   2  the door refused to start: bad command line, no configuration file, a bad /GEN
-//      speed, an invalid baud rate, a drop file it cannot read
-//   128 + the signal's number when a signal ended the game (SIGINT, SIGTERM, SIGHUP,
+//      speed, an invalid baud rate, a drop file it cannot read, a folder it cannot write
+//   128 + the signal's number when any other signal ended the game (SIGINT, SIGTERM,
 //      SIGQUIT, SIGUSR1 and every other signal that would end a program: the wait or
 //      pause that saw it gives the terminal back and ends the program like any other
-//      ending), and 128 + SIGHUP when the terminal itself went away.
+//      ending).
 // The terminal is given back on every one of these paths, and even after a crash.
 //
 // Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that

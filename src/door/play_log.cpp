@@ -1,6 +1,5 @@
 #include "door/play_log.h"
 
-#include <csignal>
 
 #include "common/errors.h"
 #include "common/files.h"
@@ -30,7 +29,6 @@ std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
 std::string endingFromStatus(int status) {
     if (status == exitSetUpRefused) return "refused";
     if (status == exitTrapped) return "failed (see the error log)";
-    if (status == 128 + SIGHUP) return "caller hung up";
     if (status > 128) return "ended by signal " + std::to_string(status - 128);
     return "ended";
 }

@@ -95,6 +95,13 @@ const EndingCase endingCases[] = {
      "failed (see the error log)"},
     {"EndedBySignal", [](Harness& h) { h.platform.endSignalAtIdleCall = 1; }, [](Game& g) { waitForKey(g); },
      128 + 15, "ended by signal 15"},
+    // The BBS's SIGHUP is the caller hanging up: an ordinary ending, as a dropped line is.
+    {"HungUpBySignal",
+     [](Harness& h) {
+         h.platform.endSignalAtIdleCall = 1;
+         h.platform.endSignal = SIGHUP;
+     },
+     [](Game& g) { waitForKey(g); }, 0, "caller hung up"},
 };
 
 class PlayLogEnding : public testing::TestWithParam<EndingCase> {};

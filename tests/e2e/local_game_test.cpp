@@ -202,7 +202,8 @@ TEST_P(EndSignal, EndsCleanlyAndRestoresTheTerminal) {
     struct termios during = s.termiosNow();
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
     s.signal(GetParam());
-    EXPECT_EQ(s.waitExit(), 128 + GetParam());
+    // SIGHUP is a hang-up, an ordinary ending; every other signal is told by its number.
+    EXPECT_EQ(s.waitExit(), GetParam() == SIGHUP ? 0 : 128 + GetParam());
     expectTerminalRestored();
 }
 
@@ -242,7 +243,8 @@ TEST_F(LocalGame, FifosWhereDataFilesShouldBeCountAsMissing) {
 TEST_F(LocalGame, ClosedTerminalEndsTheGame) {
     PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
     s.hangUp();
-    EXPECT_EQ(s.waitExit(), 128 + SIGHUP);
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_NE(read("TARMADE.LOG").find(" | caller hung up | "), std::string::npos) << read("TARMADE.LOG");
 }
 
 }  // namespace

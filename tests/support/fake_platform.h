@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -149,6 +150,7 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
+    int endSignal = SIGTERM;  // which signal it is
     std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 
