@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/errors.h"
@@ -224,6 +225,35 @@ void appendLine(std::string_view name, std::string_view line) {
     bytes += "\r\n";
     writeAll(fd.get(), bytes, path);
     fd.closeChecked(path);
+}
+
+namespace {
+
+// The folder as the sysop knows it: absolute, without its closing slash.
+std::string shownFolder(const std::string& folder) {
+    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!real) return folder.empty() ? "." : folder;
+    std::string shown(real);
+    std::free(real);
+    return shown;
+}
+
+std::optional<WriteProblem> folderProblem(const std::string& path) {
+    const std::string folder = directoryOf(path);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return WriteProblem{shownFolder(folder), std::strerror(errno)};
+}
+
+}  // namespace
+
+std::optional<WriteProblem> cannotReplace(std::string_view name) { return folderProblem(writeTarget(name)); }
+
+std::optional<WriteProblem> cannotAppend(std::string_view name) {
+    const std::string path = resolveFileName(name);
+    if (::access(path.c_str(), F_OK) != 0) return folderProblem(path);
+    if (::access(path.c_str(), W_OK) == 0) return std::nullopt;
+    const std::string folder = directoryOf(path);
+    return WriteProblem{shownFolder(folder) + "/" + path.substr(folder.size()), std::strerror(errno)};
 }
 
 std::string writeTarget(std::string_view name) {

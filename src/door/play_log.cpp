@@ -71,6 +71,7 @@ std::string playLogLine(Game& g, int status) {
 }
 
 void appendPlayLog(Game& g, int status) {
+    if (g.door.leavesFolderAlone) return;
     try {
         appendLine(playLogName, playLogLine(g, status));
     } catch (const GameError&) {

@@ -9,8 +9,13 @@
 #include "common/tables.h"
 #include "door/command_line.h"
 #include "door/connections.h"
+#include "door/play_log.h"
 #include "door/serial_port.h"
+#include "common/files.h"
+#include "scoreboard/bulletins.h"
+#include "scoreboard/score_lines.h"
 #include "scoreboard/scoreboard.h"
+#include "scoreboard/web_page.h"
 #include "door/set_up_refusal.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
@@ -76,6 +81,21 @@ void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
     }
 }
 
+// Found at the end of a trip, an unwritable folder would cost the winner the score:
+// asked before the caller plays, of everything the game writes there.
+void checkFolderWritable(Game& g, const ConnectionSwitch& sw) {
+    std::optional<WriteProblem> problem;
+    for (std::string_view name : {boardFileName, plainBulletinName, colourBulletinName, webPageName})
+        if (!problem) problem = cannotReplace(name);
+    for (std::string_view name : {playLogName, std::string_view(g.door.errorLogName)})
+        if (!problem) problem = cannotAppend(name);
+    if (!problem) return;
+    if (sw.start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
+    refuseSetUp(g, Refusal{"Cannot write " + problem->path + ": " + problem->reason +
+                           ". The door keeps its board, bulletins and logs in its folder: the user the BBS runs"
+                           " it as must be able to write them."});
+}
+
 }  // namespace
 
 void checkMinutes(Game& g) {
@@ -106,12 +126,16 @@ void startUp(Game& g) {
         // Only the sysop's own game is sure to be at a terminal; a BBS may have given
         // the caller standard input/output, which must not see the local screen.
         if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
+        // Without its configuration the folder is no door folder (a sysop trying the
+        // program anywhere): nothing is written there, and the line says where to look.
+        g.door.leavesFolderAlone = true;
         // The exit screen clears at once; give the sysop time to read why. A line the
         // door does not know yet gets no exit screen at all.
-        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found!", false, 3, {}, true});
+        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found! " + std::string(helpHint), false, 3, {}, true});
     }
 
     if (sw == nullptr) refuseCommandLine(g);
+    checkFolderWritable(g, *sw);
     sw->start(g);
     placeLocalCaller(g, *sw);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen

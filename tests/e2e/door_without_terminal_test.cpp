@@ -37,14 +37,11 @@ protected:
 
 TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAndNothingElse) {
     EXPECT_EQ(runWithoutTerminal("/DOOR32 NODE 3"), 2);
-    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\n");
+    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.\n");
     EXPECT_EQ(read("OUT"), "");  // the caller's line: no goodbye picture, nothing at all
-    const std::string log = read("TARMAD3.ERR");
-    ASSERT_GT(log.size(), 17u) << log;
-    EXPECT_EQ(log.substr(2, 1) + log.substr(5, 1) + log.substr(8, 1), "-- ") << log;
-    EXPECT_EQ(log.substr(17), "  NO TARMAD3.CFG found!\r\n") << log;
-    EXPECT_NE(read("TARMADE.LOG").find(" | node 3 | - | - | refused | 0 min\r\n"), std::string::npos)
-        << read("TARMADE.LOG");
+    // No door folder: no error log, no play log.
+    EXPECT_FALSE(fs::exists(dir.path() / "TARMAD3.ERR"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TARMADE.LOG"));
 }
 
 TEST_F(DoorWithoutTerminal, BadCommandLineNamesTheHelp) {
