@@ -88,6 +88,18 @@ TEST(RefusalWithoutScreen, NoConfigurationSaysWhyAndWritesNothing) {
     EXPECT_FALSE(h.platform.channelOpen);
 }
 
+// A word TARMADE_CHARSET does not know is the sysop's set-up, refused as the others are.
+TEST(RefusalWithoutScreen, AnUnknownCharsetIsOneLineAndStatusTwo) {
+    Harness h("/GEN COM1 9");
+    h.writeFile("TARMADE.CFG", "");
+    h.platform.env = {"PATH=/usr/bin", "TARMADE_CHARSET=latin1"};
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_EQ(h.platform.standardError, "TARMADE_CHARSET=latin1 is not cp437, utf-8 or auto\n");
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "  TARMADE_CHARSET=latin1 is not cp437, utf-8 or auto\r\n"))
+        << h.readFile("TARMADE.ERR");
+    EXPECT_FALSE(h.platform.channelOpen);
+}
+
 // A folder that takes no error log still refuses with its own status.
 TEST(RefusalWithoutScreen, AnUnwritableLogKeepsTheRefusalsStatus) {
     Harness h("/NOSUCH");
