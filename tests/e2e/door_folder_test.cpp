@@ -160,3 +160,46 @@ INSTANTIATE_TEST_SUITE_P(DoorUser, UnwritableFolder, testing::ValuesIn(unwritabl
 
 }  // namespace
 }  // namespace tarm::test
+
+namespace tarm::test {
+namespace {
+
+const std::string door32Sys = "0\r\n-1\r\n38400\r\nEnvy\r\n7\r\nRosie Ruiz\r\nRoad Hog\r\n100\r\n45\r\n1\r\n1\r\n";
+
+// A BBS that writes the drop file under a relative temporary folder and starts the
+// door's run script from its own folder: the path is the BBS's, the files the door's.
+TEST(StartedFromElsewhere, ARelativeDropFileIsTheStartersPath) {
+    ScratchDir scratch;
+    const fs::path door = scratch.path() / "door", bbs = scratch.path() / "bbs";
+    ASSERT_EQ(runCommand("'" TARMADE_BINARY "' --init '" + door.string() + "' --nodes 2 >/dev/null").status, 0);
+    fs::create_directories(bbs / "tmp" / "1");
+    std::ofstream(bbs / "tmp" / "1" / "door32.sys", std::ios::binary) << door32Sys;
+    PtySession s((door / "run").string(), {"/DOOR32", "NODE", "1", "--drop-file", "tmp/1/door32.sys"}, bbs, 25, 80);
+    ASSERT_TRUE(s.waitForText("(P)lay, (I)nstructions, (S)etups or (Q)uit?")) << s.screen().text();
+    s.send("q");
+    ASSERT_TRUE(s.waitForText("Press key to continue...")) << s.screen().text();
+    s.send(" ");
+    EXPECT_EQ(s.waitExit(), 0);
+    // The game's files went to the door's folder, none to the BBS's.
+    EXPECT_NE(slurp(door / "TARMADE.LOG").find(" | node 1 | Road Hog | "), std::string::npos) << slurp(door / "TARMADE.LOG");
+    EXPECT_FALSE(fs::exists(bbs / "TARMADE.LOG"));
+}
+
+// The sysop's tools take the folder the same way, from anywhere.
+TEST(StartedFromElsewhere, TheSysopsToolsTakeTheFolder) {
+    ScratchDir scratch;
+    const fs::path door = scratch.path() / "door";
+    ASSERT_EQ(runCommand("'" TARMADE_BINARY "' --init '" + door.string() + "' >/dev/null").status, 0);
+    std::ofstream(door / "TARMADE.DAT", std::ios::binary) << "ACE                 \xba  01-02-25  $1000.00\r\n";
+    for (const std::string& spelling : {"-C '" + door.string() + "'", "--folder='" + door.string() + "'"}) {
+        const CommandOutput out = runCommand("cd / && '" TARMADE_BINARY "' " + spelling + " --scores 2>&1");
+        EXPECT_EQ(out.status, 0) << out.text;
+        EXPECT_NE(out.text.find(" 1. ACE"), std::string::npos) << out.text;
+    }
+    const CommandOutput missing = runCommand("'" TARMADE_BINARY "' -C '" + (scratch.path() / "nowhere").string() + "' /LOCAL 2>&1");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.text.find("cannot enter the door's folder"), std::string::npos) << missing.text;
+}
+
+}  // namespace
+}  // namespace tarm::test

@@ -48,6 +48,12 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     Output init = shell(quoted(prefix / "bin/tarmade") + " --init " + quoted(door));
     ASSERT_EQ(init.status, 0) << init.text;
     EXPECT_TRUE(init.text.find("Next:") != std::string::npos) << init.text;
+    // The set-ups it sends the sysop to are in the guide it names, where it was installed.
+    const std::string guide = (prefix / "share/doc/tarmacade/sysop-guide.md").string();
+    EXPECT_NE(init.text.find("\n    " + guide + "\n"), std::string::npos) << init.text;
+    Output help = shell(quoted(prefix / "bin/tarmade") + " --help");
+    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS: " + guide + "\n"), std::string::npos)
+        << help.text;
     for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
         EXPECT_TRUE(fs::exists(door / file)) << file;
 
