@@ -215,7 +215,13 @@ std::optional<int> sysopOption(const Arguments& args) {
         return 0;
     }
     if (option == "--attach") return attach(args);
-    if (option == "--scores") return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
+    if (option == "--scores") {
+        if (const auto missing = tarm::noBoardHere()) {
+            std::fprintf(stderr, "tarmade: %s\n", missing->c_str());
+            return 1;
+        }
+        return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
+    }
     if (option == "--reset-scores") return runTool([](tarm::Game& g) { return tarm::resetScores(g); });
     if (option == "--nodes") {
         auto games = playingGames();

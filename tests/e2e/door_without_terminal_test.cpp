@@ -63,6 +63,14 @@ TEST_F(DoorWithoutTerminal, HelpNamesEverySwitchOptionAndVariable) {
     EXPECT_EQ(read("ERR"), "");
 }
 
+// A folder without a board is not the door's: said so, not ten empty places.
+TEST_F(DoorWithoutTerminal, ScoresWithoutABoardSaySo) {
+    EXPECT_EQ(runWithoutTerminal("--scores"), 1);
+    EXPECT_EQ(read("OUT"), "");
+    EXPECT_EQ(read("ERR"), "tarmade: no scoreboard in " + fs::canonical(dir.path()).string() +
+                               " (no TARMADE.DAT): run it in the door's folder, or name it with -C DIR\n");
+}
+
 TEST_F(DoorWithoutTerminal, ScoresAndResetScores) {
     std::ofstream(dir.path() / "TARMADE.DAT", std::ios::binary)
         << "ACE                 \xba  01-02-25  $1000.00\r\nCAT                 \xba  01-03-25  $ 300.50\r\n";
