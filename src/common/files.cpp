@@ -218,11 +218,11 @@ std::string readFileBounded(std::string_view name, std::size_t maxBytes) {
     return data;
 }
 
-void appendLine(std::string_view name, std::string_view line) {
+void appendLine(std::string_view name, std::string_view line, std::string_view end) {
     const std::string path = resolveFileName(name);
     FileDescriptor fd = openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND);
     std::string bytes(line);
-    bytes += "\r\n";
+    bytes += end;
     writeAll(fd.get(), bytes, path);
     fd.closeChecked(path);
 }

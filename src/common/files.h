@@ -56,8 +56,9 @@ ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes);
 // place of the file raises a path/file access error (75) instead of being read.
 std::string readFileBounded(std::string_view name, std::size_t maxBytes);
 
-// Appends one line and CR LF, creating the file when needed.
-void appendLine(std::string_view name, std::string_view line);
+// Appends one line and its line end (CR LF, as the game's files have), creating the
+// file when needed.
+void appendLine(std::string_view name, std::string_view line, std::string_view end = "\r\n");
 
 // What keeps this process from writing a file, asked before a game rather than found
 // when its score is saved: the path that cannot be written and the system's reason.
