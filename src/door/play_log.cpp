@@ -13,12 +13,6 @@ namespace tarm {
 
 namespace {
 
-// mm-dd-yyyy as the clock gives it, in the order that sorts: yyyy-mm-dd.
-std::string sortableDate(const std::string& systemDate) {
-    if (systemDate.size() != 10) return systemDate;
-    return systemDate.substr(6, 4) + "-" + systemDate.substr(0, 2) + "-" + systemDate.substr(3, 2);
-}
-
 std::string trimmed(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     s.erase(0, s.find_first_not_of(' '));
