@@ -83,6 +83,35 @@ TEST_F(Installed, ManualPageRendersWithoutWarnings) {
         EXPECT_NE(page.text.find(heading), std::string::npos) << heading;
 }
 
+// Each switch and option is spelt one way in --help, the manual page and the guide (the
+// manual page's placeholders are in lower case, as manual pages write them).
+TEST(Spellings, EachSwitchIsWrittenOneWayEverywhere) {
+    const fs::path source = fs::path(TARMACADE_DATA_DIR).parent_path();
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string help = shell("'" TARMADE_BINARY "' --help").text;
+    const std::string page =
+        shell("LC_ALL=C.UTF-8 MANWIDTH=400 man -l " + quoted(source / "docs/tarmade.6") + " | col -b").text;
+    std::ifstream g(source / "docs/sysop-guide.md");
+    const std::string guide((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    for (const char* spelling : {"/GEN COMn d [AN]", "/LOCAL/C", "NODE n", "--drop-file PATH", "--drop-file=PATH",
+                                 "-C DIR", "--folder DIR", "--folder=DIR", "--init DIR", "--nodes N", "--attach [N]",
+                                 "--reset-scores", "--scores", "--version"}) {
+        EXPECT_NE(help.find(spelling), std::string::npos) << "--help: " << spelling;
+        EXPECT_NE(lower(page).find(lower(spelling)), std::string::npos) << "manual page: " << spelling;
+        EXPECT_NE(guide.find(spelling), std::string::npos) << "guide: " << spelling;
+    }
+    for (const char* spelling : {"--attach 0", "--attach 0-"}) {
+        EXPECT_NE(page.find(spelling), std::string::npos) << "manual page: " << spelling;
+        EXPECT_NE(guide.find(spelling), std::string::npos) << "guide: " << spelling;
+    }
+    // The other spelling once in the guide's table.
+    EXPECT_EQ(guide.find("COMn d [ANSI]"), std::string::npos);
+}
+
 // The Debian package installs what cmake --install does, under /usr.
 TEST_F(Installed, DebianPackageHoldsTheSameFiles) {
     if (shell("command -v dpkg-deb").status != 0) GTEST_SKIP() << "no dpkg-deb here";
