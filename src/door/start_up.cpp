@@ -92,8 +92,7 @@ void checkFolderWritable(Game& g, const ConnectionSwitch& sw) {
     if (!problem) return;
     if (sw.start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
     refuseSetUp(g, Refusal{"Cannot write " + problem->path + ": " + problem->reason +
-                           ". The door keeps its board, bulletins and logs in its folder: the user the BBS runs"
-                           " it as must be able to write them."});
+                           ". Let the user the door runs as write its folder."});
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ std::string nextSteps(const DoorFolderPlan& plan) {
            ": line 1 your BBS's name, lines 2 and 3 your name,\n"
            "     line 4 the drop file your BBS writes (or pass --drop-file PATH on the command line).\n";
     out += "  2. Try it yourself: cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
-    out += "  3. Make " + dir + "/run the door's command in your BBS, with its drop-file switch" +
-           (plan.nodes > 0 ? " and NODE n" : "") + ".\n";
+    out += "  3. Make " + dir + "/run the door's command in your BBS,\n"
+           "     with its drop-file switch" + std::string(plan.nodes > 0 ? " and NODE n" : "") + ".\n";
     out += "  The sysop's guide has the switch and the command line for each BBS (WWIV 5 takes\n"
            "  /WWIV, not /DOOR32), under \"Installing on Linux BBSes\":\n    " + plan.guide + "\n";
     return out;

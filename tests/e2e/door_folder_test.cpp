@@ -146,8 +146,7 @@ TEST_P(UnwritableFolder, IsRefusedBeforeThePlayWithTheReason) {
     const DoorRun r = runDoor(binary.string(), {"/GEN", "COM1", "9"}, folder, scratch.path(), user);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err, "Cannot write " + folder.string() + c.named +
-                         ": Permission denied. The door keeps its board, bulletins and logs in its folder: the user"
-                         " the BBS runs it as must be able to write them.\n");
+                         ": Permission denied. Let the user the door runs as write its folder.\n");
     EXPECT_EQ(r.out, "");
     // The door tells why where it can: in a folder it cannot write, nowhere but there.
     if (!c.readOnly) {
