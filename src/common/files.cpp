@@ -241,7 +241,8 @@ std::string shownFolder(const std::string& folder) {
 std::optional<WriteProblem> folderProblem(const std::string& path) {
     const std::string folder = directoryOf(path);
     if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
-    return WriteProblem{shownFolder(folder), std::strerror(errno)};
+    const std::string reason = std::strerror(errno);
+    return WriteProblem{shownFolder(folder), reason};
 }
 
 }  // namespace
@@ -252,8 +253,9 @@ std::optional<WriteProblem> cannotAppend(std::string_view name) {
     const std::string path = resolveFileName(name);
     if (::access(path.c_str(), F_OK) != 0) return folderProblem(path);
     if (::access(path.c_str(), W_OK) == 0) return std::nullopt;
+    const std::string reason = std::strerror(errno);
     const std::string folder = directoryOf(path);
-    return WriteProblem{shownFolder(folder) + "/" + path.substr(folder.size()), std::strerror(errno)};
+    return WriteProblem{shownFolder(folder) + "/" + path.substr(folder.size()), reason};
 }
 
 std::string writeTarget(std::string_view name) {

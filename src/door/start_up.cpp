@@ -83,6 +83,10 @@ void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
 
 // Found at the end of a trip, an unwritable folder would cost the winner the score:
 // asked before the caller plays, of everything the game writes there.
+[[noreturn]] void refuseUnwritable(Game& g, const WriteProblem& problem, std::string_view fix) {
+    refuseSetUp(g, Refusal{"Cannot write " + problem.path + ": " + problem.reason + ". " + std::string(fix)});
+}
+
 void checkFolderWritable(Game& g, const ConnectionSwitch& sw) {
     std::optional<WriteProblem> problem;
     for (std::string_view name : {boardFileName, plainBulletinName, colourBulletinName, webPageName})
@@ -91,8 +95,18 @@ void checkFolderWritable(Game& g, const ConnectionSwitch& sw) {
         if (!problem) problem = cannotAppend(name);
     if (!problem) return;
     if (sw.start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
-    refuseSetUp(g, Refusal{"Cannot write " + problem->path + ": " + problem->reason +
-                           ". Let the user the door runs as write its folder."});
+    refuseUnwritable(g, *problem, "Let the user the door runs as write its folder.");
+}
+
+// The bulletins' extra copies (configuration lines 5 and 6) are written with the board:
+// one that cannot be written would cost the score too.
+void checkExtraCopiesWritable(Game& g) {
+    const DoorState& d = g.door;
+    std::optional<WriteProblem> problem;
+    if (d.extraMonoBulletin && !d.extraMonoPath.empty()) problem = cannotReplace(d.extraMonoPath);
+    if (!problem && d.extraColourBulletin && !d.extraColourPath.empty()) problem = cannotReplace(d.extraColourPath);
+    if (problem)
+        refuseUnwritable(g, *problem, "Let the user the door runs as write there, or write N/A on lines 5 and 6.");
 }
 
 }  // namespace
@@ -140,6 +154,7 @@ void startUp(Game& g) {
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
     // decided with the line.
     if (playsLocally(g)) g.platform.chooseLocalScreen(LocalScreen::terminal);
+    checkExtraCopiesWritable(g);
 
     // The line first: a caller turned away for too few minutes is told so there.
     openCallerLine(g);

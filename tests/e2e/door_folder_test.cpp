@@ -157,6 +157,35 @@ TEST_P(UnwritableFolder, IsRefusedBeforeThePlayWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(DoorUser, UnwritableFolder, testing::ValuesIn(unwritableCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// An extra copy of a bulletin (configuration line 5) in a folder the door's user cannot
+// write: written with the board, it would cost the score too.
+TEST(UnwritableExtraCopy, IsRefusedBeforeThePlay) {
+    ScratchDir scratch;
+    const uid_t user = ::geteuid() == 0 ? 65534 : 0;
+    const fs::path binary = scratch.path() / "tarmade";
+    fs::copy_file(TARMADE_BINARY, binary);
+    const fs::path door = scratch.path() / "door", text = scratch.path() / "text";
+    ASSERT_EQ(runCommand("'" + binary.string() + "' --init '" + door.string() + "' >/dev/null").status, 0);
+    fs::create_directory(text);
+    const auto open = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(scratch.path(), readOnly | fs::perms::owner_write);
+    fs::permissions(door, open);
+    fs::permissions(text, readOnly);
+    std::ofstream(door / "TARMADE.CFG", std::ios::binary)
+        << "Test BBS\r\nSam\r\nSysop\r\nDOOR32.SYS\r\n" + (text / "TARMADE.ASC").string() + "\r\nN/A\r\n";
+    std::ofstream(door / "DOOR32.SYS", std::ios::binary)
+        << "0\r\n-1\r\n38400\r\nTest BBS\r\n7\r\nRosie Ruiz\r\nRoad Hog\r\n50\r\n45\r\n1\r\n1\r\n";
+    for (const char* name : {"TARMADE.CFG", "DOOR32.SYS"}) fs::permissions(door / name, open);
+    const DoorRun r = runDoor(binary.string(), {"/DOOR32"}, door, scratch.path(), user);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "Cannot write " + text.string() +
+                         ": Permission denied. Let the user the door runs as write there, or write N/A on lines 5"
+                         " and 6.\n");
+    EXPECT_EQ(r.out, "");
+}
+
 }  // namespace
 }  // namespace tarm::test
 
