@@ -36,7 +36,7 @@ void closeQuietly(Game& g) {
 void trapError(Game& g, const GameError& e) {
     g.door.ending = GameEnding::failed;
     const std::string logText = errorLogLine(g, e);
-    appendErrorLog(g, errorLogEntry(g, e));
+    if (!g.door.leavesFolderAlone) appendErrorLog(g, errorLogEntry(g, e));
     try {
         std::string message = e.number == err::fileNotFound ? g.door.fileName + " not found" : logText;
         message += placeHint(g, g.errorPlace);

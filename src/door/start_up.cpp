@@ -143,8 +143,9 @@ void startUp(Game& g) {
         // program anywhere): nothing is written there, and the line says where to look.
         g.door.leavesFolderAlone = true;
         // The exit screen clears at once; give the sysop time to read why. A line the
-        // door does not know yet gets no exit screen at all.
-        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found! " + std::string(helpHint), false, 3, {}, true});
+        // door does not know yet gets no exit screen at all, nor a folder without it.
+        const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
+        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found! " + std::string(helpHint), false, 3, {}, exitScreen});
     }
 
     if (sw == nullptr) refuseCommandLine(g);

@@ -76,6 +76,16 @@ TEST(RefusalAtTerminal, ShowsTheExitScreenAndWritesNothingOnStandardError) {
     EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "TARMADE.LOG"));
 }
 
+// The sysop's own game in a folder with nothing of the door's: the line, no exit screen
+// to fail on, and still nothing written.
+TEST(RefusalAtTerminal, AnEmptyFolderGetsTheLineAndNoExitScreen) {
+    Harness h("/LOCAL");
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_TRUE(contains(h.screenText(), "NO TARMADE.CFG found! Type tarmade --help")) << h.screenText();
+    for (const char* name : {"TARMADE.ERR", "TARMADE.LOG"})
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path() / name)) << name;
+}
+
 // A BBS node started in the wrong folder: the one line says why, and the folder is left
 // as it was.
 TEST(RefusalWithoutScreen, NoConfigurationSaysWhyAndWritesNothing) {

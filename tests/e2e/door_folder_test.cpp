@@ -103,6 +103,15 @@ TEST_P(NoDoorFolder, WritesNothingThereAndNamesTheHelp) {
 INSTANTIATE_TEST_SUITE_P(AnyFolder, NoDoorFolder, testing::ValuesIn(noFolderCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// The sysop trying /LOCAL at a terminal in a folder that is not the door's.
+TEST(NoDoorFolderAtATerminal, LocalPlayShowsTheLineAndWritesNothing) {
+    ScratchDir scratch;
+    PtySession s(TARMADE_BINARY, {"/LOCAL"}, scratch.path(), 25, 80);
+    EXPECT_EQ(s.waitExit(30), 2);
+    EXPECT_TRUE(s.screen().contains("NO TARMADE.CFG found! " + helpHint)) << s.screen().text();
+    EXPECT_TRUE(namesIn(scratch.path()).empty());
+}
+
 // What the door's user cannot write, in a door folder --init made.
 struct UnwritableCase {
     const char* name;
