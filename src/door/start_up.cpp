@@ -4,18 +4,15 @@
 
 #include "common/errors.h"
 #include "common/file_check.h"
+#include "common/files.h"
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
 #include "door/command_line.h"
 #include "door/connections.h"
-#include "door/play_log.h"
+#include "door/folder_check.h"
 #include "door/serial_port.h"
-#include "common/files.h"
-#include "scoreboard/bulletins.h"
-#include "scoreboard/score_lines.h"
 #include "scoreboard/scoreboard.h"
-#include "scoreboard/web_page.h"
 #include "door/set_up_refusal.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
@@ -81,34 +78,6 @@ void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
     }
 }
 
-// Found at the end of a trip, an unwritable folder would cost the winner the score:
-// asked before the caller plays, of everything the game writes there.
-[[noreturn]] void refuseUnwritable(Game& g, const WriteProblem& problem, std::string_view fix) {
-    refuseSetUp(g, Refusal{"Cannot write " + problem.path + ": " + problem.reason + ". " + std::string(fix)});
-}
-
-void checkFolderWritable(Game& g, const ConnectionSwitch& sw) {
-    std::optional<WriteProblem> problem;
-    for (std::string_view name : {boardFileName, plainBulletinName, colourBulletinName, webPageName})
-        if (!problem) problem = cannotReplace(name);
-    for (std::string_view name : {playLogName, std::string_view(g.door.errorLogName)})
-        if (!problem) problem = cannotAppend(name);
-    if (!problem) return;
-    if (sw.start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
-    refuseUnwritable(g, *problem, "Let the user the door runs as write its folder.");
-}
-
-// The bulletins' extra copies (configuration lines 5 and 6) are written with the board:
-// one that cannot be written would cost the score too.
-void checkExtraCopiesWritable(Game& g) {
-    const DoorState& d = g.door;
-    std::optional<WriteProblem> problem;
-    if (d.extraMonoBulletin && !d.extraMonoPath.empty()) problem = cannotReplace(d.extraMonoPath);
-    if (!problem && d.extraColourBulletin && !d.extraColourPath.empty()) problem = cannotReplace(d.extraColourPath);
-    if (problem)
-        refuseUnwritable(g, *problem, "Let the user the door runs as write there, or write N/A on lines 5 and 6.");
-}
-
 }  // namespace
 
 void checkMinutes(Game& g) {
@@ -149,7 +118,7 @@ void startUp(Game& g) {
     }
 
     if (sw == nullptr) refuseCommandLine(g);
-    checkFolderWritable(g, *sw);
+    checkFolderWritable(g, sw->start == startLocal);
     sw->start(g);
     placeLocalCaller(g, *sw);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
