@@ -1,14 +1,15 @@
 // The program on Linux: the real platform, one Game, and the exit status.
 //
 // Exit status:
-//   0  a game was played to its end, or the caller was turned away for lack of time
+//   0  a game was played to its end, the caller hung up (a dropped line, a closed
+//      terminal or the BBS's SIGHUP alike), or the caller was turned away for lack of time
 //   1  a failure caught by the error trap (the error log says which)
 //   2  the door refused to start: bad command line, no configuration file, a bad /GEN
-//      speed, an invalid baud rate, a drop file it cannot read
-//   128 + the signal's number when a signal ended the game (SIGINT, SIGTERM, SIGHUP,
+//      speed, an invalid baud rate, a drop file it cannot read, a folder it cannot write
+//   128 + the signal's number when any other signal ended the game (SIGINT, SIGTERM,
 //      SIGQUIT, SIGUSR1 and every other signal that would end a program: the wait or
 //      pause that saw it gives the terminal back and ends the program like any other
-//      ending), and 128 + SIGHUP when the terminal itself went away.
+//      ending).
 // The terminal is given back on every one of these paths, and even after a crash.
 //
 // Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that
@@ -50,6 +51,7 @@ const char usage[] =
     "                                             (0-PID: a game without a node number, 0 while only one\n"
     "                                             such game plays; no N: the one playing)\n"
     "       tarmade --help | --version\n"
+    "       tarmade -C DIR ...                    any of these for the door folder DIR\n"
     "\n"
     "The game's switches (DOS style, read as one line, in any case; the first of this order wins):\n"
     "  /LOCAL             the sysop plays at this terminal; /LOCAL/C in colour\n"
@@ -71,9 +73,11 @@ const char usage[] =
     "Options (read before the switch search, which never sees them):\n"
     "  --drop-file PATH   the drop file's path, overriding line 4 of the node's configuration file;\n"
     "                     anywhere on a game's command line (also --drop-file=PATH)\n"
-    "  --init DIR         the pictures, a run script, a configuration file (TARMADE.CFG, or with\n"
-    "                     --nodes N, TARMAD1.CFG to TARMADN.CFG) and an empty board; keeps every\n"
-    "                     file that is there\n"
+    "  -C DIR             the door's folder (also --folder DIR, --folder=DIR), entered after the\n"
+    "                     paths on the command line are taken from where the door was started;\n"
+    "                     with a game or any option here (the run script passes its own folder)\n"
+    "  --init DIR         the pictures, a run script, TARMADE.CFG (and with --nodes N, TARMAD1.CFG\n"
+    "                     to TARMADN.CFG) and an empty board; keeps every file that is there\n"
     "  --scores           rank, name, date and profit of the ten best trips (TARMADE.DAT)\n"
     "  --reset-scores     the board as TARMADE-yyyymmdd-hhmmss.DAT, then an empty board and its\n"
     "                     bulletins (SCORBORD.ASC, SCORBORD.SCR, SCORBORD.HTM)\n"
@@ -98,8 +102,21 @@ const char usage[] =
     "Files in the door's folder: TARMADE.CFG / TARMADn.CFG, TARMADE.DAT (the board),\n"
     "SCORBORD.ASC, .SCR and .HTM (bulletins), TARMADE.ERR / TARMADn.ERR (error log),\n"
     "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC). Exit status: 0 a game\n"
-    "(or a caller turned away), 1 a trapped failure, 2 a refused set-up, 128+n signal n.\n"
-    "The whole guide: man 6 tarmade.\n";
+    "(a hang-up, a caller turned away), 1 a trapped failure, 2 a refused set-up, 128+n\n"
+    "another signal n. The manual page: man 6 tarmade.\n";
+
+// Beside an installed program, in the source tree of a build, or where the package puts it.
+std::string guidePath() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            program.parent_path().parent_path() / TARMADE_GUIDE_SUBDIR / "sysop-guide.md";
+        if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+    }
+    if (std::filesystem::is_regular_file(TARMADE_SOURCE_GUIDE, ec)) return TARMADE_SOURCE_GUIDE;
+    return tarm::DoorFolderPlan{}.guide;
+}
 
 int usageError(const std::string& what) {
     std::fprintf(stderr, "tarmade: %s\nTry 'tarmade --help'.\n", what.c_str());
@@ -181,6 +198,7 @@ int initFolder(const Arguments& args) {
         plan.nodes = std::stoi(n);
     }
     plan.pictures = picturesFolder();
+    plan.guide = guidePath();
     if (!std::filesystem::is_directory(plan.pictures))
         return usageError("cannot find the pictures to copy (looked in " + plan.pictures.string() + ")");
     std::error_code ec;
@@ -201,6 +219,7 @@ std::optional<int> sysopOption(const Arguments& args) {
     if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
         std::fputs(usage, stdout);
+        std::printf("The sysop's guide, with the set-up for each BBS: %s\n", guidePath().c_str());
         return 0;
     }
     if (option == "--version") {
@@ -208,7 +227,13 @@ std::optional<int> sysopOption(const Arguments& args) {
         return 0;
     }
     if (option == "--attach") return attach(args);
-    if (option == "--scores") return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
+    if (option == "--scores") {
+        if (const auto missing = tarm::noBoardHere()) {
+            std::fprintf(stderr, "tarmade: %s\n", missing->c_str());
+            return 1;
+        }
+        return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
+    }
     if (option == "--reset-scores") return runTool([](tarm::Game& g) { return tarm::resetScores(g); });
     if (option == "--nodes") {
         auto games = playingGames();
@@ -221,12 +246,27 @@ std::optional<int> sysopOption(const Arguments& args) {
     return usageError("unknown option " + option);
 }
 
+// -C DIR: paths on the command line are the starter's (a BBS with a relative temporary
+// folder), so they are made whole where the door was started before it enters DIR.
+std::string enterFolder(tarm::GameArguments& args) {
+    if (!args.folder) return {};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (args.dropFile && fs::path(*args.dropFile).is_relative()) args.dropFile = fs::absolute(*args.dropFile, ec).string();
+    if (args.rest.size() > 1 && args.rest[0] == "--init" && fs::path(args.rest[1]).is_relative())
+        args.rest[1] = fs::absolute(args.rest[1], ec).string();
+    fs::current_path(*args.folder, ec);
+    if (ec) return "cannot enter the door's folder " + *args.folder + ": " + ec.message();
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Read before the game's switch search, which never sees the drop file's path.
-    const tarm::GameArguments args = tarm::takeDropFileOption(Arguments(argv + 1, argv + argc));
+    tarm::GameArguments args = tarm::takeDropFileOption(Arguments(argv + 1, argv + argc));
     if (!args.problem.empty()) return usageError(args.problem);
+    if (const std::string problem = enterFolder(args); !problem.empty()) return usageError(problem);
     if (args.dropFile && !args.rest.empty() && args.rest[0].compare(0, 2, "--") == 0)
         return usageError("--drop-file goes with a game's switches, not with " + args.rest[0]);
     if (auto status = sysopOption(args.rest)) return *status;

@@ -36,4 +36,15 @@ const std::array<std::string, 256>& utf8Table() {
 
 std::string_view cp437GlyphUtf8(uint8_t byte) { return utf8Table()[byte]; }
 
+std::string cp437TextUtf8(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() + cp437.size() / 2);
+    for (char c : cp437) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 128) out += c;
+        else out += cp437GlyphUtf8(b);
+    }
+    return out;
+}
+
 }  // namespace tarm

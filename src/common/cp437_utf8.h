@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tarm {
@@ -7,5 +8,9 @@ namespace tarm {
 // The code page 437 glyph of a byte, as UTF-8, from the one table of common/: the
 // control range shows its PC glyphs (1 is a smiling face); 0 shows as a blank.
 std::string_view cp437GlyphUtf8(uint8_t byte);
+
+// CP437 text as UTF-8: bytes 128 to 255 become the characters CP437 shows for them;
+// control bytes, escape sequences and ASCII stay as they are.
+std::string cp437TextUtf8(std::string_view cp437);
 
 }  // namespace tarm

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/errors.h"
@@ -217,13 +218,44 @@ std::string readFileBounded(std::string_view name, std::size_t maxBytes) {
     return data;
 }
 
-void appendLine(std::string_view name, std::string_view line) {
+void appendLine(std::string_view name, std::string_view line, std::string_view end) {
     const std::string path = resolveFileName(name);
     FileDescriptor fd = openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND);
     std::string bytes(line);
-    bytes += "\r\n";
+    bytes += end;
     writeAll(fd.get(), bytes, path);
     fd.closeChecked(path);
+}
+
+namespace {
+
+// The folder as the sysop knows it: absolute, without its closing slash.
+std::string shownFolder(const std::string& folder) {
+    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!real) return folder.empty() ? "." : folder;
+    std::string shown(real);
+    std::free(real);
+    return shown;
+}
+
+std::optional<WriteProblem> folderProblem(const std::string& path) {
+    const std::string folder = directoryOf(path);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    const std::string reason = std::strerror(errno);
+    return WriteProblem{shownFolder(folder), reason};
+}
+
+}  // namespace
+
+std::optional<WriteProblem> cannotReplace(std::string_view name) { return folderProblem(writeTarget(name)); }
+
+std::optional<WriteProblem> cannotAppend(std::string_view name) {
+    const std::string path = resolveFileName(name);
+    if (::access(path.c_str(), F_OK) != 0) return folderProblem(path);
+    if (::access(path.c_str(), W_OK) == 0) return std::nullopt;
+    const std::string reason = std::strerror(errno);
+    const std::string folder = directoryOf(path);
+    return WriteProblem{shownFolder(folder) + "/" + path.substr(folder.size()), reason};
 }
 
 std::string writeTarget(std::string_view name) {

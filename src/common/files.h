@@ -56,8 +56,23 @@ ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes);
 // place of the file raises a path/file access error (75) instead of being read.
 std::string readFileBounded(std::string_view name, std::size_t maxBytes);
 
-// Appends one line and CR LF, creating the file when needed.
-void appendLine(std::string_view name, std::string_view line);
+// Appends one line and its line end (CR LF, as the game's files have), creating the
+// file when needed.
+void appendLine(std::string_view name, std::string_view line, std::string_view end = "\r\n");
+
+// What keeps this process from writing a file, asked before a game rather than found
+// when its score is saved: the path that cannot be written and the system's reason.
+struct WriteProblem {
+    std::string path;
+    std::string reason;
+};
+
+// Replacing a file whole makes a new file in the folder of its target (links followed)
+// and renames it there: that folder must be writable.
+std::optional<WriteProblem> cannotReplace(std::string_view name);
+
+// Appending needs the file itself, or its folder while there is no file yet.
+std::optional<WriteProblem> cannotAppend(std::string_view name);
 
 // The file a write to name replaces: the name on disk with its symbolic links followed,
 // so a board shared through a link stays shared.

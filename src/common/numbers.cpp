@@ -153,6 +153,11 @@ std::string shortDate(std::string_view d) {
     return std::string(d.substr(0, 6)) + std::string(d.substr(d.size() - 2));
 }
 
+std::string sortableDate(std::string_view d) {
+    if (d.size() != 10) return std::string(d);
+    return std::string(d.substr(6, 4)) + "-" + std::string(d.substr(0, 2)) + "-" + std::string(d.substr(3, 2));
+}
+
 std::string upperCase(std::string_view s) {
     std::string r(s);
     for (char& c : r)

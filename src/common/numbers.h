@@ -44,6 +44,10 @@ std::string moneyOf(float x);
 // mm-dd-yy from the system date mm-dd-yyyy.
 std::string shortDate(std::string_view systemDate);
 
+// yyyy-mm-dd from the system date mm-dd-yyyy: the one date form of the door's own new
+// files (the play log), in the order that sorts. The game's DOS files keep shortDate.
+std::string sortableDate(std::string_view systemDate);
+
 // Upper case of the letters a to z only.
 std::string upperCase(std::string_view s);
 std::string lowerCase(std::string_view s);

@@ -34,7 +34,12 @@ DropFields parseDoor32(const std::vector<std::string>& lines) {
     f.baudText = lineAt(lines, 3);
     const std::string handle = stripControls(lineAt(lines, 7));
     f.playerName = dropName(blankOnly(handle) ? lineAt(lines, 6) : handle, false);
-    f.minutesLeft = numberOf16(lineAt(lines, 9));
+    // WWIV 5 names itself on line 4 and writes the seconds left on line 9 (3480 for 58
+    // minutes): read as minutes they would give the caller an hour for every minute.
+    if (upperCase(lineAt(lines, 4)).find("WWIV") != std::string::npos)
+        f.minutesLeft = roundToInt16(wholePart(static_cast<float>(readNumber(lineAt(lines, 9)) / 60)));
+    else
+        f.minutesLeft = numberOf16(lineAt(lines, 9));
     if (readNumber(lineAt(lines, 10)) >= 1) f.colourMode = -1;
     return f;
 }

@@ -6,7 +6,18 @@ namespace tarm {
 
 namespace {
 
-constexpr std::string_view option = "--drop-file";
+// An option that takes a value: its spellings, and where the value goes.
+struct ValueOption {
+    std::string_view longName;   // --name VALUE or --name=VALUE
+    std::string_view shortName;  // -X VALUE, or nothing
+    std::string_view needs;      // what the value is, for the sysop
+    std::optional<std::string> GameArguments::*value;
+};
+
+constexpr ValueOption valueOptions[] = {
+    {"--drop-file", "", "the drop file's path", &GameArguments::dropFile},
+    {"--folder", "-C", "the door's folder", &GameArguments::folder},
+};
 
 }  // namespace
 
@@ -14,29 +25,37 @@ GameArguments takeDropFileOption(const std::vector<std::string>& args) {
     GameArguments out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::optional<std::string> path;
-        if (a == option) {
-            if (i + 1 == args.size()) {
-                out.problem = "--drop-file needs the drop file's path";
-                return out;
+        const ValueOption* taken = nullptr;
+        std::optional<std::string> value;
+        for (const ValueOption& o : valueOptions) {
+            const std::string_view name = o.longName;
+            if (a == name || (!o.shortName.empty() && a == o.shortName)) {
+                taken = &o;
+                if (i + 1 == args.size()) {
+                    out.problem = std::string(name) + " needs " + std::string(o.needs);
+                    return out;
+                }
+                value = args[++i];
+            } else if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
+                taken = &o;
+                value = a.substr(name.size() + 1);
             }
-            path = args[++i];
-        } else if (a.size() > option.size() && a.compare(0, option.size(), option) == 0 && a[option.size()] == '=') {
-            path = a.substr(option.size() + 1);
-        } else {
+            if (taken) break;
+        }
+        if (!taken) {
             out.rest.push_back(a);
             continue;
         }
-        // Two paths would leave the caller to chance.
-        if (out.dropFile) {
-            out.problem = "--drop-file given twice";
+        // Two paths would leave the caller (or the folder) to chance.
+        if (out.*(taken->value)) {
+            out.problem = std::string(taken->longName) + " given twice";
             return out;
         }
-        if (path->empty()) {
-            out.problem = "--drop-file needs the drop file's path";
+        if (value->empty()) {
+            out.problem = std::string(taken->longName) + " needs " + std::string(taken->needs);
             return out;
         }
-        out.dropFile = std::move(path);
+        out.*(taken->value) = std::move(value);
     }
     return out;
 }

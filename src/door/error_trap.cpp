@@ -1,5 +1,6 @@
 #include "door/error_trap.h"
 
+#include <csignal>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -35,7 +36,7 @@ void closeQuietly(Game& g) {
 void trapError(Game& g, const GameError& e) {
     g.door.ending = GameEnding::failed;
     const std::string logText = errorLogLine(g, e);
-    appendErrorLog(g, errorLogEntry(g, e));
+    if (!g.door.leavesFolderAlone) appendErrorLog(g, errorLogEntry(g, e));
     try {
         std::string message = e.number == err::fileNotFound ? g.door.fileName + " not found" : logText;
         message += placeHint(g, g.errorPlace);
@@ -72,7 +73,13 @@ int runUnderTrap(Game& g, const std::function<void()>& body) {
 }  // namespace
 
 int runProgram(Game& g, const std::function<void()>& body) {
-    const int status = runUnderTrap(g, body);
+    int status = runUnderTrap(g, body);
+    // A hang-up is an ordinary ending however it comes (a dropped line, a closed
+    // terminal, the BBS's SIGHUP): one status for it, whichever way the BBS tells it.
+    if (status == 128 + SIGHUP) {
+        g.door.ending = GameEnding::hungUp;
+        status = exitGameOver;
+    }
     // A negative status is no game's: a test that stopped the body on purpose.
     if (status >= 0) appendPlayLog(g, status);
     return status;

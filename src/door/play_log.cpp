@@ -1,7 +1,7 @@
 #include "door/play_log.h"
 
-#include <csignal>
 
+#include "common/cp437_utf8.h"
 #include "common/errors.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -13,12 +13,6 @@ namespace tarm {
 
 namespace {
 
-// mm-dd-yyyy as the clock gives it, in the order that sorts: yyyy-mm-dd.
-std::string sortableDate(const std::string& systemDate) {
-    if (systemDate.size() != 10) return systemDate;
-    return systemDate.substr(6, 4) + "-" + systemDate.substr(0, 2) + "-" + systemDate.substr(3, 2);
-}
-
 std::string trimmed(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     s.erase(0, s.find_first_not_of(' '));
@@ -27,10 +21,17 @@ std::string trimmed(std::string s) {
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
 
+// A field from outside (a name, a speed) as the log shows it: in UTF-8 as --nodes shows
+// names, and never holding the separator, so it cannot add fields to the line.
+std::string field(const std::string& cp437) {
+    std::string out;
+    for (char c : cp437TextUtf8(orDash(trimmed(cp437)))) out += c == '|' ? std::string("\u00a6") : std::string(1, c);
+    return out;
+}
+
 std::string endingFromStatus(int status) {
     if (status == exitSetUpRefused) return "refused";
     if (status == exitTrapped) return "failed (see the error log)";
-    if (status == 128 + SIGHUP) return "caller hung up";
     if (status > 128) return "ended by signal " + std::to_string(status - 128);
     return "ended";
 }
@@ -68,13 +69,15 @@ std::string playLogLine(Game& g, int status) {
     // Named as --nodes and --attach name the game, so the log and the list agree.
     const std::string node = nodeLabel(screenSocketName(d, g.platform.processId())).value_or("-");
     return sortableDate(g.clock().dateText()) + " " + g.clock().timeText() + " | node " + node + " | " +
-           orDash(trimmed(d.playerName)) + " | " + orDash(trimmed(d.baudText)) + " | " + endingText(g, status) +
+           field(d.playerName) + " | " + field(d.baudText) + " | " + endingText(g, status) +
            " | " + numberTextBare(g.term.elapsedMinutes) + " min";
 }
 
 void appendPlayLog(Game& g, int status) {
+    if (g.door.leavesFolderAlone) return;
     try {
-        appendLine(playLogName, playLogLine(g, status));
+        // The door's own file, for the sysop's tools: UTF-8 lines ending in LF.
+        appendLine(playLogName, playLogLine(g, status), "\n");
     } catch (const GameError&) {
         // The log is the sysop's record, not the game: a disk that cannot take the line
         // must not turn an ending into a failure.

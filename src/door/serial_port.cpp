@@ -156,9 +156,9 @@ void openCallerLine(Game& g) {
     request->flowControl = d.flowControl != 0;
     const std::optional<std::string> charset = g.platform.environmentValue("TARMADE_CHARSET");
     const CharsetChoice choice = charsetChoice(charset);
+    // A set-up the sysop wrote wrong, like every other: refused, not trapped.
     if (!choice.understood)
-        refuseLine(g, GameError{err::deviceUnavailable,
-                                "TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
+        refuseSetUp(g, Refusal{"TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
     request->charset = choice.forced;
     CallerChannel* line = nullptr;
     try {

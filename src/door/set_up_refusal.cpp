@@ -19,7 +19,8 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
         if (!refusal.hint.empty()) g.platform.tellWithoutScreen(refusal.hint);
     }
     try {
-        appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + refusal.message);
+        if (!g.door.leavesFolderAlone)
+            appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + refusal.message);
     } catch (const ErrorLogFailed&) {
         // A folder we may not write still gets its refusal told, and its status.
     }

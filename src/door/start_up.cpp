@@ -4,11 +4,13 @@
 
 #include "common/errors.h"
 #include "common/file_check.h"
+#include "common/files.h"
 #include "common/numbers.h"
 #include "common/places.h"
 #include "common/tables.h"
 #include "door/command_line.h"
 #include "door/connections.h"
+#include "door/folder_check.h"
 #include "door/serial_port.h"
 #include "scoreboard/scoreboard.h"
 #include "door/set_up_refusal.h"
@@ -106,17 +108,23 @@ void startUp(Game& g) {
         // Only the sysop's own game is sure to be at a terminal; a BBS may have given
         // the caller standard input/output, which must not see the local screen.
         if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
+        // Without its configuration the folder is no door folder (a sysop trying the
+        // program anywhere): nothing is written there, and the line says where to look.
+        g.door.leavesFolderAlone = true;
         // The exit screen clears at once; give the sysop time to read why. A line the
-        // door does not know yet gets no exit screen at all.
-        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found!", false, 3, {}, true});
+        // door does not know yet gets no exit screen at all, nor a folder without it.
+        const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
+        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found! " + std::string(helpHint), false, 3, {}, exitScreen});
     }
 
     if (sw == nullptr) refuseCommandLine(g);
+    checkFolderWritable(g, sw->start == startLocal);
     sw->start(g);
     placeLocalCaller(g, *sw);
     // A local caller plays at the sysop's terminal; a remote one gets the local screen
     // decided with the line.
     if (playsLocally(g)) g.platform.chooseLocalScreen(LocalScreen::terminal);
+    checkExtraCopiesWritable(g);
 
     // The line first: a caller turned away for too few minutes is told so there.
     openCallerLine(g);

@@ -16,8 +16,6 @@ namespace tarm {
 
 namespace {
 
-constexpr std::string_view plainBulletinName = "SCORBORD.ASC", colourBulletinName = "SCORBORD.SCR";
-
 // A place of the colour screen from one whole line of the board file. A name may hold
 // commas or quotes, so the line is never split into items.
 ColourEntry colourEntry(const std::string& boardLine) {

@@ -1,7 +1,11 @@
 #pragma once
+#include <string_view>
+
 #include "common/game.h"
 
 namespace tarm {
+
+inline constexpr std::string_view plainBulletinName = "SCORBORD.ASC", colourBulletinName = "SCORBORD.SCR";
 
 // Writes the plain pictures (SCORBORD.ASC and the configured copy) from scoreLines and
 // the colour screens (SCORBORD.SCR and its copy, and the web page SCORBORD.HTM) from

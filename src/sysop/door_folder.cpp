@@ -60,10 +60,10 @@ std::string nextSteps(const DoorFolderPlan& plan) {
            ": line 1 your BBS's name, lines 2 and 3 your name,\n"
            "     line 4 the drop file your BBS writes (or pass --drop-file PATH on the command line).\n";
     out += "  2. Try it yourself: cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
-    out += "  3. Make " + dir + "/run the door's command in your BBS, with the drop-file switch" +
-           (plan.nodes > 0 ? " and NODE n" : "") + ",\n     for example: " + dir + "/run /DOOR32" +
-           (plan.nodes > 0 ? " NODE 1" : "") + "\n";
-    out += "  The sysop's guide (man 6 tarmade) has a set-up for each BBS.\n";
+    out += "  3. Make " + dir + "/run the door's command in your BBS,\n"
+           "     with its drop-file switch" + std::string(plan.nodes > 0 ? " and NODE n" : "") + ".\n";
+    out += "  The sysop's guide has the switch and the command line for each BBS (WWIV 5 takes\n"
+           "  /WWIV, not /DOOR32), under \"Installing on Linux BBSes\":\n    " + plan.guide + "\n";
     return out;
 }
 
@@ -79,16 +79,17 @@ std::string exampleConfig(int node) {
         "N/A",
         "N/A",
         "", "", "", "", "", "", "", "", "", "",
-        "Nothing from here on is read. Each line above is one setting, known by its place:",
+        "Nothing from here on is used. Each line above is one setting, known by its place:",
         " 1 the BBS's name, shown as the caller leaves",
         " 2, 3 the sysop's first and last name, shown in a chat",
         " 4 the drop file the BBS writes for this node (--drop-file PATH overrides it)",
-        " 5, 6 extra copies of the plain and the colour bulletin, or N/A",
-        " 7 port mode: the word for a locked speed with the speed, or the flow-control word",
-        " 8 a log printer's device name",
-        " 9 the word for drawing through the console output",
-        " 12 the words that silence the bell",
-        "See the sysop's guide for the words themselves; lines 10, 11 and 13 to 16 are not used.",
+        " 5, 6 extra copies of the plain and the colour bulletin, or N/A for none",
+        " 7 port mode: LOCKED and the speed at the start of the line (LOCKED 38400) keeps",
+        "   the port at that speed with flow control; RTS/CTS anywhere: flow control alone",
+        " 8 a log printer: a line containing LPT names it (LPT1)",
+        " 9 BIOS (in capitals) draws the local screen through the console output",
+        " 12 HORN OFF silences the bell",
+        std::string(usedLinesText),
     };
     std::string out;
     for (const std::string& l : lines) out += l + "\r\n";
@@ -100,9 +101,9 @@ std::string runScript(const fs::path& program) {
     for (char c : program.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     return "#!/bin/sh\n"
-           "# Starts the door in its own folder, where it reads and writes its files.\n"
-           "cd \"$(dirname \"$0\")\" || exit 1\n"
-           "exec " + quoted + " \"$@\"\n";
+           "# Starts the door in its own folder, where it reads and writes its files; a path on\n"
+           "# the command line (--drop-file) is taken from where the BBS started it.\n"
+           "exec " + quoted + " -C \"$(dirname \"$0\")\" \"$@\"\n";
 }
 
 std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
@@ -118,7 +119,9 @@ std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
         report.add(p.filename().string(), readFileBounded(p.string(), 1024 * 1024));
 
     report.add("run", runScript(plan.program), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
-    if (plan.nodes == 0) report.add(configName(0), exampleConfig(0));
+    // Games without a node number (a telnet door, the sysop's own) read TARMADE.CFG in a
+    // folder of nodes too.
+    report.add(configName(0), exampleConfig(0));
     for (int node = 1; node <= plan.nodes; ++node) report.add(configName(node), exampleConfig(node));
     report.add("LEAGUE.CFG.example", exampleLeagueConfig());
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/game.h"
 
@@ -12,12 +13,17 @@ struct DoorFolderPlan {
     int nodes = 0;                   // 0: one TARMADE.CFG; n: TARMAD1.CFG to TARMADn.CFG
     std::filesystem::path pictures;  // the screen files to copy (*.SCR, *.ASC)
     std::filesystem::path program;   // the door the run script starts
+    std::string guide = "/usr/share/doc/tarmacade/sysop-guide.md";  // the guide with every BBS's set-up
 };
 
 // The configuration file a new node starts with: example values on the lines a sysop
 // must edit, the others empty, and a reminder of every line's meaning after the 16th
 // line, where nothing is read.
 std::string exampleConfig(int node);
+
+// The sentence of the example's reminder that says which lines are used (the guide's too).
+inline constexpr std::string_view usedLinesText =
+    "The door uses lines 1 to 9 and 12; lines 10, 11 and 13 on are not used.";
 
 // The start script: changes to its own folder and starts the door with its arguments.
 std::string runScript(const std::filesystem::path& program);

@@ -1,5 +1,7 @@
 #include "sysop/scores.h"
 
+#include <filesystem>
+
 #include "common/cp437_utf8.h"
 #include "common/files.h"
 #include "scoreboard/bulletins.h"
@@ -39,6 +41,14 @@ std::string scoresText(Game& g) {
         out += row + "\n";
     }
     return out;
+}
+
+std::optional<std::string> noBoardHere() {
+    if (testFileExists(boardFileName)) return std::nullopt;
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    return "no scoreboard in " + folder + " (no " + std::string(boardFileName) +
+           "): run it in the door's folder, or name it with -C DIR";
 }
 
 std::string resetScores(Game& g) {

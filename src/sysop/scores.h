@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "common/game.h"
@@ -7,8 +8,12 @@ namespace tarm {
 
 // The top ten from TARMADE.DAT as text for a shell, one place a line as the bulletins
 // show it (place, name, date, profit), in UTF-8. A folder with no board shows ten
-// empty places.
+// empty places: ask noBoardHere first.
 std::string scoresText(Game& g);
+
+// What to tell a sysop who asks for the scores where there is no board (a folder that
+// is not the door's), or nothing when the board is there.
+std::optional<std::string> noBoardHere();
 
 // Starts the board again under its lock: a dated copy of TARMADE.DAT is kept beside it
 // (TARMADE-yyyymmdd-hhmmss.DAT), then an empty board and its bulletins replace the old

@@ -70,6 +70,10 @@ TEST(FormatMoney, TwoDecimalsDroppedNotRoundedAndThousandsCommas) {
 }
 
 TEST(ShortDate, KeepsFirstSixAndLastTwo) { EXPECT_EQ(shortDate("03-14-1991"), "03-14-91"); }
+TEST(SortableDate, PutsTheFourDigitYearFirst) {
+    EXPECT_EQ(sortableDate("03-14-1991"), "1991-03-14");
+    EXPECT_EQ(sortableDate("bad"), "bad");
+}
 
 TEST(RandomSource, StartsFromTheSameStateEveryRun) {
     RandomSource r;

@@ -48,7 +48,38 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"/GAP", "--drop-filex", "y"}, "/GAP --drop-filex y", std::nullopt, ""},
         OptionCase{{"/GAP", "--drop-file"}, "", std::nullopt, "--drop-file needs the drop file's path"},
         OptionCase{{"/GAP", "--drop-file="}, "", std::nullopt, "--drop-file needs the drop file's path"},
-        OptionCase{{"--drop-file", "a", "/GAP", "--drop-file=b"}, "", std::nullopt, "--drop-file given twice"}),
+        OptionCase{{"--drop-file", "a", "/GAP", "--drop-file=b"}, "", std::nullopt, "--drop-file given twice"},
+        OptionCase{{"/GAP", "-C"}, "", std::nullopt, "--folder needs the door's folder"},
+        OptionCase{{"-C", "/a", "/GAP", "--folder=/b"}, "", std::nullopt, "--folder given twice"}),
+    [](const auto& tested) { return caseName(tested.index, joinedCommandLine(tested.param.args)); });
+
+// The door's folder in each spelling, beside the drop file and the game's words.
+struct FolderCase {
+    std::vector<std::string> args;
+    std::string commandLine;
+    std::optional<std::string> folder, dropFile;
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << joinedCommandLine(c.args); }
+
+class FolderOption : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOption, IsTakenOutWhereverItStands) {
+    const FolderCase& c = GetParam();
+    const GameArguments got = takeDropFileOption(c.args);
+    EXPECT_EQ(got.problem, "");
+    EXPECT_EQ(joinedCommandLine(got.rest), c.commandLine);
+    EXPECT_EQ(got.folder, c.folder);
+    EXPECT_EQ(got.dropFile, c.dropFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderOption,
+    testing::Values(FolderCase{{"-C", "/opt/tarmade", "/GAP", "NODE", "1", "--drop-file", "tmp/1/door.sys"},
+                               "/GAP NODE 1", "/opt/tarmade", "tmp/1/door.sys"},
+                    FolderCase{{"/DOOR32", "--folder", "/opt/tarmade"}, "/DOOR32", "/opt/tarmade", std::nullopt},
+                    FolderCase{{"--folder=/opt/GAP", "--scores"}, "--scores", "/opt/GAP", std::nullopt},
+                    // A switch that ends in /C is the game's own.
+                    FolderCase{{"/LOCAL/C"}, "/LOCAL/C", std::nullopt, std::nullopt}),
     [](const auto& tested) { return caseName(tested.index, joinedCommandLine(tested.param.args)); });
 
 // A path holding a switch's letters picks no reader: the switch search never sees it.

@@ -258,6 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ControlsStripped", Bbs::door32, {{7, "Road\x1b[2J Hog\a"}}, {"Road[2J Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
         ReaderCase{"Ascii", Bbs::door32, {{10, "0"}}, {"Road Hog", 1, "COM1:", "38400", 44, 0, {}, {}, 2, 7}},
         ReaderCase{"Rip", Bbs::door32, {{10, "3"}}, {"Road Hog", 1, "COM1:", "38400", 44, -1, {}, {}, 2, 7}},
+        // WWIV 5 gives seconds on line 9 and names itself on line 4: 3480 s is 58 minutes.
+        ReaderCase{"Wwiv5Seconds", Bbs::door32, {{4, "WWIV 5.9"}, {9, "3480"}}, {"Road Hog", 1, "COM1:", "38400", 58, -1, {}, {}, 2, 7}},
+        ReaderCase{"Wwiv5SecondsPastAShort", Bbs::door32, {{4, "wwiv"}, {9, "86399"}}, {"Road Hog", 1, "COM1:", "38400", 1439, -1, {}, {}, 2, 7}},
         ReaderCase{"UnknownCommType", Bbs::door32, {{1, "5"}}, {.name = "", .remoteMode = 0, .port = "", .baud = "", .minutes = 0, .colour = 0, .refusal = "comm type 5"}}),
     [](const auto& p) { return std::string(p.param.what); });
 

@@ -23,14 +23,16 @@
 namespace tarm::test {
 namespace {
 
+// The log's lines, which end in LF alone (the door's own file, not a DOS one).
 std::vector<std::string> logLines(const Harness& h) {
     std::vector<std::string> lines;
     const std::string text = h.readFile(std::string(playLogName));
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find("\r\n", at);
+        std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         lines.push_back(text.substr(at, end - at));
-        at = end + 2;
+        at = end + 1;
     }
     return lines;
 }
@@ -95,6 +97,13 @@ const EndingCase endingCases[] = {
      "failed (see the error log)"},
     {"EndedBySignal", [](Harness& h) { h.platform.endSignalAtIdleCall = 1; }, [](Game& g) { waitForKey(g); },
      128 + 15, "ended by signal 15"},
+    // The BBS's SIGHUP is the caller hanging up: an ordinary ending, as a dropped line is.
+    {"HungUpBySignal",
+     [](Harness& h) {
+         h.platform.endSignalAtIdleCall = 1;
+         h.platform.endSignal = SIGHUP;
+     },
+     [](Game& g) { waitForKey(g); }, 0, "caller hung up"},
 };
 
 class PlayLogEnding : public testing::TestWithParam<EndingCase> {};
@@ -133,6 +142,40 @@ TEST(PlayLog, CountsTheWholeMinutesPlayed) {
     ASSERT_EQ(logLines(h).size(), 1u);
     EXPECT_TRUE(logLines(h)[0].ends_with(" | fell asleep at the wheel | 12 min")) << logLines(h)[0];
 }
+
+// A name as the board keeps it (CP437) is written as --nodes shows it, in UTF-8, and
+// whatever it holds the line keeps its six fields.
+struct NameCase {
+    const char* name;
+    std::string cp437;
+    std::string logged;
+};
+
+const NameCase nameCases[] = {
+    {"Plain", "Rosie Ruiz", "Rosie Ruiz"},
+    {"UpperHalf", "Jos\x82 \x84" "ber", "Jos\u00e9 \u00e4ber"},
+    {"Separator", "Evil | node 9 | x", "Evil \u00a6 node 9 \u00a6 x"},
+    {"BarsOnly", "||", "\u00a6\u00a6"},
+};
+
+class PlayLogName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PlayLogName, IsUtf8AndOneField) {
+    TripUnderWay h;
+    h.g().door.playerName = GetParam().cp437;
+    h.g().door.baudText = "384|00";
+    appendPlayLog(h.g(), 0);
+    const std::vector<std::string> lines = logLines(h);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& l = lines[0];
+    EXPECT_TRUE(contains(l, " | " + GetParam().logged + " | 384\u00a600 | ended | ")) << l;
+    std::size_t separators = 0;
+    for (std::size_t at = 0; (at = l.find(" | ", at)) != std::string::npos; at += 3) ++separators;
+    EXPECT_EQ(separators, 5u) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlayLogName, testing::ValuesIn(nameCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Eight nodes ending at once, each with many games: every line arrives whole.
 TEST(PlayLog, LinesOfNodesEndingAtOnceNeverMix) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -21,7 +22,6 @@ struct RefusalCase {
 };
 
 const RefusalCase refusalCases[] = {
-    {"NoConfiguration", "/GAP NODE 2", {{"DOOR.SYS", "x"}}, "NO TARMAD2.CFG found!", ""},
     {"BadCommandLine", "/NOSUCH", {{"TARMADE.CFG", ""}}, "Bad command line, check game doc's!",
      "Type tarmade --help for the switches and options."},
     {"BadGenSpeed", "/GEN COM1 1", {{"TARMADE.CFG", ""}}, "Bad command line, check game doc's!",
@@ -71,7 +71,43 @@ TEST(RefusalAtTerminal, ShowsTheExitScreenAndWritesNothingOnStandardError) {
     EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
     EXPECT_EQ(h.platform.standardError, "");
     EXPECT_TRUE(contains(h.screenText(), "So long"));
-    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "  NO TARMADE.CFG found!\r\n"));
+    // No configuration, no door folder: nothing is written there.
+    EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "TARMADE.ERR"));
+    EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "TARMADE.LOG"));
+}
+
+// The sysop's own game in a folder with nothing of the door's: the line, no exit screen
+// to fail on, and still nothing written.
+TEST(RefusalAtTerminal, AnEmptyFolderGetsTheLineAndNoExitScreen) {
+    Harness h("/LOCAL");
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_TRUE(contains(h.screenText(), "NO TARMADE.CFG found! Type tarmade --help")) << h.screenText();
+    for (const char* name : {"TARMADE.ERR", "TARMADE.LOG"})
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path() / name)) << name;
+}
+
+// A BBS node started in the wrong folder: the one line says why, and the folder is left
+// as it was.
+TEST(RefusalWithoutScreen, NoConfigurationSaysWhyAndWritesNothing) {
+    Harness h("/GAP NODE 2");
+    h.writeFile("DOOR.SYS", "x");
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_EQ(h.platform.standardError, "NO TARMAD2.CFG found! Type tarmade --help for the switches and options.\n");
+    for (const char* name : {"TARMAD2.ERR", "TARMADE.ERR", "TARMADE.LOG"})
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path() / name)) << name;
+    EXPECT_FALSE(h.platform.channelOpen);
+}
+
+// A word TARMADE_CHARSET does not know is the sysop's set-up, refused as the others are.
+TEST(RefusalWithoutScreen, AnUnknownCharsetIsOneLineAndStatusTwo) {
+    Harness h("/GEN COM1 9");
+    h.writeFile("TARMADE.CFG", "");
+    h.platform.env = {"PATH=/usr/bin", "TARMADE_CHARSET=latin1"};
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    EXPECT_EQ(h.platform.standardError, "TARMADE_CHARSET=latin1 is not cp437, utf-8 or auto\n");
+    EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), "  TARMADE_CHARSET=latin1 is not cp437, utf-8 or auto\r\n"))
+        << h.readFile("TARMADE.ERR");
+    EXPECT_FALSE(h.platform.channelOpen);
 }
 
 // A folder that takes no error log still refuses with its own status.

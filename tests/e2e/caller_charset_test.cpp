@@ -105,7 +105,7 @@ TEST_F(CallerCharset, TheSysopCanNameUtf8AndAWordItDoesNotKnowIsRefused) {
     EXPECT_NE(got.find("\u2588"), std::string::npos);
     EXPECT_EQ(got.find('\xdb'), std::string::npos);
     Call wrong(dir, true, "latin1");
-    EXPECT_EQ(wrong.game->waitExit(20), 1);
+    EXPECT_EQ(wrong.game->waitExit(20), 2);
     std::ifstream log(dir.path() / "TARMADE.ERR");
     std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("TARMADE_CHARSET=latin1"), std::string::npos) << all;

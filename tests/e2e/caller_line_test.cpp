@@ -162,8 +162,8 @@ TEST_F(CallerLine, StandardIoClosedByTheBbsEndsTheGame) {
     ASSERT_TRUE(game.waitForText(namePrompt)) << game.screen().text();
     game.hangUp();
     int status = game.waitExit(10);
-    // The hang-up, or the SIGHUP that comes with it, ends it.
-    EXPECT_TRUE(status == 0 || status == 128 + SIGHUP) << status;
+    // The hang-up, or the SIGHUP that comes with it, ends it: the same ordinary ending.
+    EXPECT_EQ(status, 0);
     EXPECT_FALSE(temporaryFilesLeft());
 }
 

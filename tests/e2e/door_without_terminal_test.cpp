@@ -37,14 +37,11 @@ protected:
 
 TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAndNothingElse) {
     EXPECT_EQ(runWithoutTerminal("/DOOR32 NODE 3"), 2);
-    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\n");
+    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.\n");
     EXPECT_EQ(read("OUT"), "");  // the caller's line: no goodbye picture, nothing at all
-    const std::string log = read("TARMAD3.ERR");
-    ASSERT_GT(log.size(), 17u) << log;
-    EXPECT_EQ(log.substr(2, 1) + log.substr(5, 1) + log.substr(8, 1), "-- ") << log;
-    EXPECT_EQ(log.substr(17), "  NO TARMAD3.CFG found!\r\n") << log;
-    EXPECT_NE(read("TARMADE.LOG").find(" | node 3 | - | - | refused | 0 min\r\n"), std::string::npos)
-        << read("TARMADE.LOG");
+    // No door folder: no error log, no play log.
+    EXPECT_FALSE(fs::exists(dir.path() / "TARMAD3.ERR"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TARMADE.LOG"));
 }
 
 TEST_F(DoorWithoutTerminal, BadCommandLineNamesTheHelp) {
@@ -64,6 +61,14 @@ TEST_F(DoorWithoutTerminal, HelpNamesEverySwitchOptionAndVariable) {
           "TARMADE_CHARSET", "TARMADE_SHELL", "WCPORTID", "TARMADE.LOG"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(read("ERR"), "");
+}
+
+// A folder without a board is not the door's: said so, not ten empty places.
+TEST_F(DoorWithoutTerminal, ScoresWithoutABoardSaySo) {
+    EXPECT_EQ(runWithoutTerminal("--scores"), 1);
+    EXPECT_EQ(read("OUT"), "");
+    EXPECT_EQ(read("ERR"), "tarmade: no scoreboard in " + fs::canonical(dir.path()).string() +
+                               " (no TARMADE.DAT): run it in the door's folder, or name it with -C DIR\n");
 }
 
 TEST_F(DoorWithoutTerminal, ScoresAndResetScores) {

@@ -48,6 +48,12 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     Output init = shell(quoted(prefix / "bin/tarmade") + " --init " + quoted(door));
     ASSERT_EQ(init.status, 0) << init.text;
     EXPECT_TRUE(init.text.find("Next:") != std::string::npos) << init.text;
+    // The set-ups it sends the sysop to are in the guide it names, where it was installed.
+    const std::string guide = (prefix / "share/doc/tarmacade/sysop-guide.md").string();
+    EXPECT_NE(init.text.find("\n    " + guide + "\n"), std::string::npos) << init.text;
+    Output help = shell(quoted(prefix / "bin/tarmade") + " --help");
+    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS: " + guide + "\n"), std::string::npos)
+        << help.text;
     for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
         EXPECT_TRUE(fs::exists(door / file)) << file;
 
@@ -75,6 +81,35 @@ TEST_F(Installed, ManualPageRendersWithoutWarnings) {
     Output page = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + quoted(prefix / "share/man/man6/tarmade.6"));
     for (const char* heading : {"SYNOPSIS", "SWITCHES", "OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"})
         EXPECT_NE(page.text.find(heading), std::string::npos) << heading;
+}
+
+// Each switch and option is spelt one way in --help, the manual page and the guide (the
+// manual page's placeholders are in lower case, as manual pages write them).
+TEST(Spellings, EachSwitchIsWrittenOneWayEverywhere) {
+    const fs::path source = fs::path(TARMACADE_DATA_DIR).parent_path();
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string help = shell("'" TARMADE_BINARY "' --help").text;
+    const std::string page =
+        shell("LC_ALL=C.UTF-8 MANWIDTH=400 man -l " + quoted(source / "docs/tarmade.6") + " | col -b").text;
+    std::ifstream g(source / "docs/sysop-guide.md");
+    const std::string guide((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    for (const char* spelling : {"/GEN COMn d [AN]", "/LOCAL/C", "NODE n", "--drop-file PATH", "--drop-file=PATH",
+                                 "-C DIR", "--folder DIR", "--folder=DIR", "--init DIR", "--nodes N", "--attach [N]",
+                                 "--reset-scores", "--scores", "--version"}) {
+        EXPECT_NE(help.find(spelling), std::string::npos) << "--help: " << spelling;
+        EXPECT_NE(lower(page).find(lower(spelling)), std::string::npos) << "manual page: " << spelling;
+        EXPECT_NE(guide.find(spelling), std::string::npos) << "guide: " << spelling;
+    }
+    for (const char* spelling : {"--attach 0", "--attach 0-"}) {
+        EXPECT_NE(page.find(spelling), std::string::npos) << "manual page: " << spelling;
+        EXPECT_NE(guide.find(spelling), std::string::npos) << "guide: " << spelling;
+    }
+    // The other spelling once in the guide's table.
+    EXPECT_EQ(guide.find("COMn d [ANSI]"), std::string::npos);
 }
 
 // The Debian package installs what cmake --install does, under /usr.

@@ -156,7 +156,7 @@ TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
 TEST_F(LocalGame, MissingConfigurationFile) {
     std::filesystem::remove(dir.path() / "TARMADE.CFG");
     PtySession& s = start({"/LOCAL"});
-    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found!")) << s.screen().text();
+    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found! Type tarmade --help")) << s.screen().text();
     ASSERT_TRUE(s.waitForText("Press key to continue..."));
     s.send(" ");
     EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();
@@ -202,7 +202,8 @@ TEST_P(EndSignal, EndsCleanlyAndRestoresTheTerminal) {
     struct termios during = s.termiosNow();
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
     s.signal(GetParam());
-    EXPECT_EQ(s.waitExit(), 128 + GetParam());
+    // SIGHUP is a hang-up, an ordinary ending; every other signal is told by its number.
+    EXPECT_EQ(s.waitExit(), GetParam() == SIGHUP ? 0 : 128 + GetParam());
     expectTerminalRestored();
 }
 
@@ -242,7 +243,8 @@ TEST_F(LocalGame, FifosWhereDataFilesShouldBeCountAsMissing) {
 TEST_F(LocalGame, ClosedTerminalEndsTheGame) {
     PtySession& s = atTitleMenu("/LOCAL", "ROAD HOG");
     s.hangUp();
-    EXPECT_EQ(s.waitExit(), 128 + SIGHUP);
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_NE(read("TARMADE.LOG").find(" | caller hung up | "), std::string::npos) << read("TARMADE.LOG");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
-    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw ProgramEnd{128 + SIGTERM};
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw ProgramEnd{128 + endSignal};
     if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;

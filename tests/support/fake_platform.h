@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -154,6 +155,7 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
+    int endSignal = SIGTERM;  // which signal it is
     std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 

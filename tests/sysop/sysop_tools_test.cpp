@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -99,6 +100,17 @@ TEST(DoorFolder, ExampleConfigurationReadsAsExamplesOnly) {
     }
 }
 
+// The reminder names the words a sysop types, and says of the lines what the guide says.
+TEST(DoorFolder, ExampleConfigurationNamesTheWordsAndTheLinesUsed) {
+    const std::string reminder = exampleConfig(2).substr(exampleConfig(2).find("Nothing from here on"));
+    for (const char* word : {"LOCKED 38400", "RTS/CTS", "LPT", "BIOS", "HORN OFF", "N/A", "--drop-file PATH"})
+        EXPECT_TRUE(contains(reminder, word)) << word << "\n" << reminder;
+    EXPECT_TRUE(contains(reminder, std::string(usedLinesText) + "\r\n"));
+    std::ifstream guide(std::string(TARMACADE_DATA_DIR) + "/../docs/sysop-guide.md");
+    const std::string text((std::istreambuf_iterator<char>(guide)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(text, std::string(usedLinesText))) << "the guide says otherwise";
+}
+
 struct FolderCase {
     const char* name;
     int nodes;
@@ -108,7 +120,8 @@ struct FolderCase {
 
 const FolderCase folderCases[] = {
     {"Fresh", 0, {}, {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC", "LEAGUE.CFG.example"}},
-    {"ThreeNodes", 3, {}, {"run", "TARMAD1.CFG", "TARMAD2.CFG", "TARMAD3.CFG", "TARMADE.DAT"}},
+    // TARMADE.CFG too: a game without a node number (a telnet door, the sysop's own) uses it.
+    {"ThreeNodes", 3, {}, {"run", "TARMADE.CFG", "TARMAD1.CFG", "TARMAD2.CFG", "TARMAD3.CFG", "TARMADE.DAT"}},
     {"KeepsConfigurationAndBoard", 2, {"TARMAD1.CFG", "TARMADE.DAT", "run", "LEAGUE.CFG.example"}, {"TARMAD2.CFG"}},
     {"KeepsAPictureInAnyCase", 0, {"exittruk.asc", "SCORBORD.SCR"}, {"TARMADE.CFG", "EXITTRUK.SCR"}},
 };
@@ -144,12 +157,12 @@ TEST_P(DoorFolderMaking, MakesWhatIsMissingAndNeverOverwrites) {
 INSTANTIATE_TEST_SUITE_P(Folders, DoorFolderMaking, testing::ValuesIn(folderCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(DoorFolder, RunScriptChangesToItsFolderAndPassesTheArguments) {
+TEST(DoorFolder, RunScriptNamesItsFolderAndPassesTheArguments) {
     EXPECT_EQ(runScript("/opt/it's/tarmade"),
               "#!/bin/sh\n"
-              "# Starts the door in its own folder, where it reads and writes its files.\n"
-              "cd \"$(dirname \"$0\")\" || exit 1\n"
-              "exec '/opt/it'\\''s/tarmade' \"$@\"\n");
+              "# Starts the door in its own folder, where it reads and writes its files; a path on\n"
+              "# the command line (--drop-file) is taken from where the BBS started it.\n"
+              "exec '/opt/it'\\''s/tarmade' -C \"$(dirname \"$0\")\" \"$@\"\n");
 }
 
 }  // namespace

@@ -7,16 +7,7 @@ namespace tarm::posix {
 
 std::string_view glyphUtf8(uint8_t byte) { return cp437GlyphUtf8(byte); }
 
-std::string upperHalfAsUtf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size() + cp437.size() / 2);
-    for (char c : cp437) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 128) out += c;
-        else out += glyphUtf8(b);
-    }
-    return out;
-}
+std::string upperHalfAsUtf8(std::string_view cp437) { return cp437TextUtf8(cp437); }
 
 std::optional<uint8_t> byteForCodePoint(uint32_t cp) {
     if (cp < 0x80) return static_cast<uint8_t>(cp);
