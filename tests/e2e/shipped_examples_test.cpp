@@ -89,6 +89,14 @@ TEST_F(ShippedExample, SystemdSocketUnitsStartADoorPerTelnetCaller) {
     // Split as systemd splits a line without quotes or specifiers.
     ASSERT_EQ(exec[0].find_first_of("\"'%$\\"), std::string::npos) << exec[0];
 
+    // systemd's own reading of the pair finds nothing wrong, the door's command included.
+    for (const char* unit : {"tarmacade.socket", "tarmacade@.service"})
+        std::ofstream(scratch.path() / unit) << example(unit);
+    CommandOutput verify = runCommand("cd '" + scratch.path().string() +
+                                      "' && systemd-analyze verify ./tarmacade.socket ./tarmacade@.service 2>&1");
+    EXPECT_EQ(verify.status, 0) << verify.text;
+    EXPECT_EQ(verify.text, "");
+
     const int port = freePort();
     std::vector<std::string> args = {"systemd-socket-activate", "--inetd", "--accept",
                                      "--listen=127.0.0.1:" + std::to_string(port)};
