@@ -13,5 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # ctest runs the test programs under qemu-user (Debian's qemu-user), with the target's
-# libraries as Debian's cross packages install them.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# libraries as Debian's cross packages install them. Where the same machine's libraries
+# are also installed for dpkg (multiarch), the loader's cache names those, newer than the
+# cross loader: one C library alone, the cross one, must be loaded.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
