@@ -6,7 +6,11 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 
 # Libraries and headers of the target only; programs (cmake, strip, dpkg tools) of the host.
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+# The target's libraries are Debian's cross packages (/usr/aarch64-linux-gnu) and the -dev packages
+# installed for that machine through dpkg (multiarch: /usr/lib/aarch64-linux-gnu, found from "/" by
+# the compiler's library architecture); the host's own libraries are never found.
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu /)
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

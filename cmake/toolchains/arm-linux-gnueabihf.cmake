@@ -6,7 +6,11 @@ set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 
 # Libraries and headers of the target only; programs (cmake, strip, dpkg tools) of the host.
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
+# The target's libraries are Debian's cross packages (/usr/arm-linux-gnueabihf) and the -dev packages
+# installed for that machine through dpkg (multiarch: /usr/lib/arm-linux-gnueabihf, found from "/" by
+# the compiler's library architecture); the host's own libraries are never found.
+set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf /)
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
