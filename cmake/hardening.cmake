@@ -1,0 +1,8 @@
+# The hardening Debian builds its own packages with (dpkg-buildflags): a stack guard,
+# checked libc calls where the compiler optimises (they need it, and the sanitizers
+# and libFuzzer bring their own checks), and a read-only table of library calls.
+add_compile_options(-fstack-protector-strong)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT TARMACADE_SANITIZE AND NOT TARMACADE_FUZZ)
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+endif()
+add_link_options(-Wl,-z,relro -Wl,-z,now)
