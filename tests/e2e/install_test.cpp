@@ -86,7 +86,7 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     // The set-ups it sends the sysop to are in the guide it names, where it was installed.
     const std::string guide = (prefix / "share/doc/tarmacade/sysop-guide.md").string();
     EXPECT_NE(init.text.find("\n    " + guide + "\n"), std::string::npos) << init.text;
-    Output help = shell(quoted(prefix / "bin/tarmade") + " --help");
+    Output help = shell(quoted(prefix / "games/tarmade") + " --help");
     EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS: " + guide + "\n"), std::string::npos)
         << help.text;
     for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
@@ -94,7 +94,7 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     EXPECT_NE(readAll(door / "run").find("'" + fs::canonical(prefix / "games/tarmade").string() + "'"), std::string::npos)
         << readAll(door / "run");
 
-    // The run script changes to the folder itself: start it from elsewhere.
+    // The run script names its folder itself: start it from elsewhere.
     PtySession s((door / "run").string(), {"/LOCAL"}, scratch.path());
     ASSERT_TRUE(s.waitForText("Enter Name for game: ")) << s.screen().text();
     s.send("ROAD HOG\r");
