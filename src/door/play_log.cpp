@@ -74,7 +74,8 @@ std::string playLogLine(Game& g, int status) {
 
 void appendPlayLog(Game& g, int status) {
     try {
-        appendLine(playLogName, playLogLine(g, status));
+        // The door's own file, by its own name: an ending never searches the folder.
+        appendLine(playLogName, playLogLine(g, status), NameLookup::exact);
     } catch (const GameError&) {
         // The log is the sysop's record, not the game: a disk that cannot take the line
         // must not turn an ending into a failure.
