@@ -343,6 +343,25 @@ void replaceFile(std::string_view name, std::string_view bytes) {
     files.commit();
 }
 
+bool placeNewFile(std::string_view name, std::string_view bytes) {
+    if (name.empty()) throwErrno(ENOENT, "make a file without a name");
+    const std::string target(name);
+    removeStaleTemps(target);
+    std::string temp;
+    FileDescriptor fd = openTemp(target, temp);
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } removeTemp{temp};
+    writeAll(fd.get(), bytes, temp);
+    if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
+    fd.closeChecked(temp);
+    // link() gives the file its name only when nothing has it, in one step.
+    if (::link(temp.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    throwErrno(errno, "make " + target);
+}
+
 namespace {
 
 FileDescriptor openLockFile(const std::string& path) {

@@ -96,6 +96,11 @@ private:
 // Replaces one file whole: a set of one.
 void replaceFile(std::string_view name, std::string_view bytes);
 
+// Makes a file that is not there yet, whole or not at all (written and flushed under a
+// temporary name, then linked to its name). False, with nothing changed, when the name
+// is taken: a file there is never replaced.
+bool placeNewFile(std::string_view name, std::string_view bytes);
+
 // An exclusive lock held on a lock file for the life of the object (flock, so closing
 // other descriptors of the locked file does not drop it).
 class FileLock {

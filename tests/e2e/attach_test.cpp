@@ -225,10 +225,16 @@ TEST_P(HeadlessNode, HalfHellosNeitherLockOutAWatcherNorStayOpen) {
     EXPECT_TRUE(sysop->waitForText(titlePrompt)) << sysop->screen().text();
     for (std::size_t i = 0; i < stalled.size(); ++i) {
         struct pollfd p {stalled[i], POLLIN, 0};
-        char byte;
-        // Well past the 5-second hello wait; the menu's own wait is 90 seconds.
-        EXPECT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " still open";
-        EXPECT_EQ(::read(stalled[i], &byte, 1), 0) << i;
+        char buf[256];
+        std::string told;
+        // Well past the 5-second hello wait; the menu's own wait is 90 seconds. The node
+        // says why it closes (the refusal byte and a line), then closes.
+        for (ssize_t n = 1; n > 0;) {
+            ASSERT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " still open";
+            n = ::read(stalled[i], buf, sizeof buf);
+            if (n > 0) told.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(told, "\x15tarmade: no hello within 5 seconds; closed\n") << i;
         ::close(stalled[i]);
     }
     sysop->send(detach);
