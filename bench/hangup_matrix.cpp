@@ -199,14 +199,15 @@ std::vector<Wait> waits() {
              s.send("BENCH\r");
              return s.waitForText("##########");
          }},
-        {"record step", false, 3,
+        {"record step", false, 5,
          [](const ScratchDir& d) {
              heldLock = ::open((d.path() / "TARMADE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             // A driver who sleeps at every truck stop gets there more often. There once
-             // the program has the board's lock file open and waits for the lock.
+             // A driver who sleeps at every truck stop gets there more often. There the
+             // settlement's last line is drawn and the program waits for the board's lock
+             // (it opens the lock file only for each try, so that is not what to look for).
              std::string seen;
              bool slept = false;
              return playUntil(
@@ -227,7 +228,7 @@ std::vector<Wait> waits() {
                              s.send("8\r");
                          }
                      }
-                     return holdsOpen(s.pid(), "TARMADE.LCK");
+                     return s.screen().contains("G O O D   W O R K") || holdsOpen(s.pid(), "TARMADE.LCK");
                  },
                  900);
          }},
