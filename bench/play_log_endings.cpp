@@ -1,7 +1,8 @@
 // Many doors ending at once in one folder: each appends its line to the play log as it
 // ends. The folder holds what a thousand games without a node number leave there (one
 // screen socket each). Prints the time from the moment they all end to the last one's
-// exit, with no TARMADE.LOG yet and with one there. Usage: bench_play_log_endings [doors]
+// exit, with no TARMADE.LOG yet and with one there; then one door's ending alone, with no
+// log yet each time, beside ten times as many files. Usage: bench_play_log_endings [doors]
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -100,6 +101,21 @@ int main(int argc, char** argv) {
     const std::size_t first = linesIn(dir.path() / "TARMADE.LOG");
     const Endings existing = endAtOnce(doors, failed);
     const std::size_t all = linesIn(dir.path() / "TARMADE.LOG");
+    // One ending at a time, the log gone before each: what a door pays when the log is
+    // not there yet, without a thousand others sharing the cores.
+    for (int n = doors; n < 10 * doors; ++n) std::ofstream(dir.path() / ("TARMADE-" + std::to_string(100000 + n) + ".SOK"));
+    FakePlatform platform;
+    tarm::Game g(platform, "/LOCAL");
+    const int alone = 200;
+    double aloneSeconds = 0;
+    for (int k = 0; k < alone; ++k) {
+        fs::remove(dir.path() / "TARMADE.LOG");
+        const double start = cpuSeconds();
+        tarm::appendPlayLog(g, 0);
+        aloneSeconds += cpuSeconds() - start;
+    }
+    std::printf("one door ending beside %d other files with no TARMADE.LOG yet: %.1f us CPU (mean of %d)\n", 10 * doors,
+                1e6 * aloneSeconds / alone, alone);
     std::printf("%d doors ending at once beside %d other files, with no TARMADE.LOG yet: %.0f ms to the last exit,"
                 " %.1f ms CPU logging in all; with one: %.0f ms, %.1f ms CPU (goal: the same); %zu and %zu lines logged"
                 " (goal %d each), %d doors failed\n",
