@@ -230,23 +230,27 @@ std::vector<Wait> waits() {
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             // A driver who rests 5 hours at every other truck stop neither falls asleep
-             // nor comes in days late and bankrupt. At the settlement's last line the
-             // program waits for the board's lock (it opens the lock file only for each
-             // try of the lock, so that is not what to look for).
+             // A driver who stops at every truck stop for fuel and rests 5 hours at every
+             // other one neither runs dry, falls asleep nor comes in days late and
+             // bankrupt. At the settlement's last line the program waits for the board's
+             // lock (it opens the lock file only for each try of the lock, so that is not
+             // what to look for).
              int stops = 0;
-             bool rested = false;
+             bool fueled = false, rested = false;
              auto atStops = [&](const std::string& l) -> const char* {
                  if (at(l, "Want to stop? (Y/n)")) {
-                     rested = false;
-                     return ++stops % 2 ? "y" : "n";
+                     fueled = false;
+                     rested = ++stops % 2 == 0;
+                     return "y";
                  }
                  if (at(l, "Truck Stop Choice:")) {
                      ::usleep(300000);  // past the menu's purge
-                     if (rested) return "Q";
-                     rested = true;
-                     return "S";
+                     const bool fuel = !fueled, rest = fueled && !rested;
+                     fueled = true;
+                     if (rest) rested = true;
+                     return fuel ? "F" : rest ? "S" : "Q";
                  }
+                 if (at(l, "How many gallons:")) return "60\r";
                  if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
                  if (at(l, "How many hours of rest do you want? (1-12):")) {
                      ::usleep(300000);
