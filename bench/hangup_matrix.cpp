@@ -250,7 +250,8 @@ std::vector<Wait> waits() {
                      if (rest) rested = true;
                      return fuel ? "F" : rest ? "S" : "Q";
                  }
-                 if (at(l, "How many gallons:")) return "60\r";
+                 // With what the tank starts with, enough to New York; more costs the profit.
+                 if (at(l, "How many gallons:")) return "20\r";
                  if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
                  if (at(l, "How many hours of rest do you want? (1-12):")) {
                      ::usleep(300000);
