@@ -251,7 +251,7 @@ std::vector<Wait> waits() {
                      return fuel ? "F" : rest ? "S" : "Q";
                  }
                  // With what the tank starts with, enough to New York; more costs the profit.
-                 if (at(l, "How many gallons:")) return "20\r";
+                 if (at(l, "How many gallons:")) return "30\r";
                  if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
                  if (at(l, "How many hours of rest do you want? (1-12):")) {
                      ::usleep(300000);
