@@ -250,14 +250,14 @@ std::vector<Wait> waits() {
                      if (rest) rested = true;
                      return fuel ? "F" : rest ? "S" : "Q";
                  }
+                 // Each question purges what was typed before it: answer after that.
+                 const char* keys = nullptr;
                  // With what the tank starts with, enough to New York; more costs the profit.
-                 if (at(l, "How many gallons:")) return "30\r";
-                 if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
-                 if (at(l, "How many hours of rest do you want? (1-12):")) {
-                     ::usleep(300000);
-                     return "5\r";
-                 }
-                 return nullptr;
+                 if (at(l, "How many gallons:")) keys = "30\r";
+                 if (at(l, "Do you want to get some sleep? (Y/n)")) keys = "y";
+                 if (at(l, "How many hours of rest do you want? (1-12):")) keys = "5\r";
+                 if (keys) ::usleep(300000);
+                 return keys;
              };
              return playUntil(
                  s,
