@@ -55,15 +55,6 @@ struct SocketGame {
     std::unique_ptr<CallerEnd> caller;
 };
 
-pid_t pidOf(const std::string& name) {
-    // The newest process of that name that is ours.
-    FILE* p = ::popen(("pgrep -n -x " + name).c_str(), "r");
-    int pid = 0;
-    if (p && std::fscanf(p, "%d", &pid) != 1) pid = 0;
-    if (p) ::pclose(p);
-    return pid;
-}
-
 // Write calls and segments from the name's Enter to the title prompt.
 bool titleCost(const ScratchDir& dir, const std::string& digit, long& calls, long& segments) {
     const std::string trace = (dir.path() / "trace.txt").string();
@@ -173,7 +164,8 @@ int main() {
         g.caller->send("BENCH\r\n");
         if (!g.caller->waitForText(titlePrompt))
             return std::printf("no title menu: %s\n", g.caller->received().c_str()), 1;
-        pid_t pid = pidOf("tarmade");
+        // The bench's own game, never another one on a busy machine.
+        const pid_t pid = g.game->pid();
         const double span = 20;
         tarm::bench::ProcessUsage before = tarm::bench::usageOf(pid);
         double t0 = monotonicNow();

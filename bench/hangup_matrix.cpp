@@ -72,29 +72,54 @@ std::string leftOfCursor(const VtScreen& v) {
     return trimmed(v.rowText(v.cursorRow(), true).substr(0, static_cast<std::size_t>(std::max(0, v.cursorCol() - 1))));
 }
 
-// The keys for the question left of the cursor, if it is one of those above; the speed
-// question is answered by turns with two speeds, so the same-speed rule never strikes.
-const char* keysFor(const std::string& left, int& speeds) {
+// The driver keeps to the limit: 64 and 65 on the open road, and in road work (35, then
+// 45 until the next stop) 40 and 41, under the radar's margin. A trip driven faster
+// there ends in jail before it reaches New York.
+struct Driver {
+    int speeds = 0;
+    bool slow = false;
+    void watch(const VtScreen& v) {
+        if (v.contains("MPH Speed Limit!")) slow = true;
+        else if (v.contains("You have just passed")) slow = false;
+    }
+    // By turns with two speeds, so the same-speed rule never strikes.
+    const char* speed() {
+        const bool odd = speeds++ % 2 != 0;
+        if (slow) return odd ? "40\r" : "41\r";
+        return odd ? "64\r" : "65\r";
+    }
+};
+
+// The keys for the question left of the cursor, if it is one of those above or the
+// speed question.
+const char* keysFor(const std::string& left, Driver& driver) {
     for (const Answer& a : answers)
         if (endsWith(left, a.prompt)) return a.keys;
     if (endsWith(left, "How fast do you wish to drive? [20-110 mph]") || endsWith(left, "How fast to drive now?"))
-        return speeds++ % 2 ? "64\r" : "65\r";
+        return driver.speed();
     return nullptr;
 }
 
+// A wait's own answers, asked before the table's: keys, or nothing.
+using OwnAnswers = std::function<const char*(const std::string& left)>;
+
 // Plays on until `arrived` holds; false when the program ended first.
-bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>& arrived, double seconds = 600) {
+bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>& arrived, double seconds = 600,
+               const OwnAnswers& own = nullptr) {
     const double deadline = monotonicNow() + seconds;
     std::string answered;  // a question is answered once, until the screen moves on
-    int speeds = 0;
+    Driver driver;
     while (monotonicNow() < deadline) {
         if (s.exited()) return false;
         s.pump(30);
+        driver.watch(s.screen());
         const std::string left = leftOfCursor(s.screen());
         if (arrived(left)) return true;
         if (left == answered) continue;
         answered.clear();
-        if (const char* keys = keysFor(left, speeds)) {
+        const char* keys = own ? own(left) : nullptr;
+        if (!keys) keys = keysFor(left, driver);
+        if (keys) {
             s.send(keys);
             answered = left;
         }
@@ -199,37 +224,47 @@ std::vector<Wait> waits() {
              s.send("BENCH\r");
              return s.waitForText("##########");
          }},
-        {"record step", false, 3,
+        {"record step", false, 5,
          [](const ScratchDir& d) {
              heldLock = ::open((d.path() / "TARMADE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             // A driver who sleeps at every truck stop gets there more often. There once
-             // the program has the board's lock file open and waits for the lock.
-             std::string seen;
-             bool slept = false;
+             // A driver who stops at every truck stop for fuel and rests 5 hours at every
+             // other one neither runs dry, falls asleep nor comes in days late and
+             // bankrupt. At the settlement's last line the program waits for the board's
+             // lock (it opens the lock file only for each try of the lock, so that is not
+             // what to look for).
+             int stops = 0;
+             bool fueled = false, rested = false;
+             auto atStops = [&](const std::string& l) -> const char* {
+                 if (at(l, "Want to stop? (Y/n)")) {
+                     fueled = false;
+                     rested = ++stops % 2 == 0;
+                     return "y";
+                 }
+                 if (at(l, "Truck Stop Choice:")) {
+                     ::usleep(300000);  // past the menu's purge
+                     const bool fuel = !fueled, rest = fueled && !rested;
+                     fueled = true;
+                     if (rest) rested = true;
+                     return fuel ? "F" : rest ? "S" : "Q";
+                 }
+                 // Each question purges what was typed before it: answer after that.
+                 const char* keys = nullptr;
+                 // With what the tank starts with, enough to New York; more costs the profit.
+                 if (at(l, "How many gallons:")) keys = "30\r";
+                 if (at(l, "Do you want to get some sleep? (Y/n)")) keys = "y";
+                 if (at(l, "How many hours of rest do you want? (1-12):")) keys = "5\r";
+                 if (keys) ::usleep(300000);
+                 return keys;
+             };
              return playUntil(
                  s,
-                 [&](const std::string& l) {
-                     if (l != seen) {
-                         seen = l;
-                         if (at(l, "Want to stop? (Y/n)")) s.send("y");
-                         if (at(l, "Truck Stop Choice:") && !slept) {
-                             ::usleep(300000);  // past the menu's purge
-                             s.send("S");
-                             slept = true;
-                         } else if (at(l, "Truck Stop Choice:")) {
-                             slept = false;
-                         }
-                         if (at(l, "How many hours of rest do you want? (1-12):")) {
-                             ::usleep(300000);
-                             s.send("8\r");
-                         }
-                     }
-                     return holdsOpen(s.pid(), "TARMADE.LCK");
+                 [&](const std::string&) {
+                     return s.screen().contains("G O O D   W O R K") || holdsOpen(s.pid(), "TARMADE.LCK");
                  },
-                 900);
+                 900, atStops);
          }},
     };
 }

@@ -65,8 +65,9 @@ void concurrentRounds(int rounds, int nodes) {
                 rounds, nodes, missing, lossyRounds, failedNodes, 1000 * secondsSince(start) / rounds);
 }
 
-// The three files a record step replaces.
-const char* const recorded[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR"};
+// The files a record step replaces: the board, its bulletins and their web page.
+const char* const recorded[] = {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM"};
+constexpr int recordedCount = static_cast<int>(std::size(recorded));
 
 // Files in the folder that a finished record step does not leave: whatever a killed
 // node left half done (its temporary files, by whatever name they have).
@@ -127,13 +128,13 @@ void killedRecords(int kills) {
             const bool whole = now.at(name) == oldState.at(name) || now.at(name) == newState.at(name);
             if (!whole) ++(std::string(name) == "TARMADE.DAT" ? damagedBoards : damagedBulletins);
         }
-        // Board and bulletins out of step: some of the three old, some new.
+        // Board and bulletins out of step: some of them old, some new.
         int oldOnes = 0, newOnes = 0;
         for (const char* name : recorded) {
             if (now.at(name) == oldState.at(name)) ++oldOnes;
             if (now.at(name) == newState.at(name)) ++newOnes;
         }
-        if (oldOnes < 3 && newOnes < 3) ++mixed;
+        if (oldOnes < recordedCount && newOnes < recordedCount) ++mixed;
         if (now.at("TARMADE.DAT") == oldState.at("TARMADE.DAT")) ++leftOld;
         if (now.at("TARMADE.DAT") == newState.at("TARMADE.DAT")) ++leftNew;
         strayFiles += strayFilesIn(dir.path());

@@ -14,6 +14,8 @@
 //
 // Nothing is drawn and no key is read until start-up knows the caller's line: a BBS that
 // gives the caller standard input/output never sees the local screen there.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -43,7 +45,7 @@ const char usage[] =
     "Usage: tarmade SWITCHES [--drop-file PATH]   play one trip for one caller (the BBS starts this)\n"
     "       tarmade --init DIR [--nodes N]        make a ready door folder in DIR\n"
     "       tarmade --scores                      print the top ten of this folder's board\n"
-    "       tarmade --reset-scores                keep a dated copy of the board, start an empty one\n"
+    "       tarmade --reset-scores [--yes]        keep a dated copy of the board, start an empty one\n"
     "       tarmade --league                      exchange the league's packets (LEAGUE.CFG)\n"
     "       tarmade --scores --league             print the top ten of the league\n"
     "       tarmade --nodes                       list the nodes playing in this folder\n"
@@ -80,7 +82,8 @@ const char usage[] =
     "                     to TARMADN.CFG) and an empty board; keeps every file that is there\n"
     "  --scores           rank, name, date and profit of the ten best trips (TARMADE.DAT)\n"
     "  --reset-scores     the board as TARMADE-yyyymmdd-hhmmss.DAT, then an empty board and its\n"
-    "                     bulletins (SCORBORD.ASC, SCORBORD.SCR, SCORBORD.HTM)\n"
+    "                     bulletins (SCORBORD.ASC, SCORBORD.SCR, SCORBORD.HTM); asks first at a\n"
+    "                     terminal (--yes: does not ask); refused while a game plays here\n"
     "  --league           take the packets of the inbound named in LEAGUE.CFG, write what must be\n"
     "                     sent, LEAGUE.DAT and the bulletins LEAGUE.ASC, .SCR, .HTM; prints packets\n"
     "                     taken, set aside (moved to bad/, a line each in the error log) and sent\n"
@@ -125,11 +128,18 @@ int usageError(const std::string& what) {
 
 using Arguments = std::vector<std::string>;
 
-// The games playing in this folder, each headed by the label that names it.
-std::vector<tarm::posix::NodeStatus> playingGames() {
-    auto games = tarm::posix::liveNodes([](const std::string& name) { return tarm::nodeLabel(name).has_value(); });
-    for (auto& game : games) game.fields.insert(game.fields.begin(), {"Node", *tarm::nodeLabel(game.socketName)});
-    return games;
+bool gameSocketName(const std::string& name) { return tarm::nodeLabel(name).has_value(); }
+
+// The games of this user playing in this folder, each headed by the label that names
+// it, and the sockets left out.
+tarm::posix::NodeList playingGames() {
+    auto list = tarm::posix::liveNodes(gameSocketName);
+    for (auto& game : list.nodes) game.fields.insert(game.fields.begin(), {"Node", *tarm::nodeLabel(game.socketName)});
+    return list;
+}
+
+void tellSkipped(const tarm::posix::NodeList& list) {
+    std::fputs(tarm::posix::skippedText(list.skipped).c_str(), stderr);
 }
 
 int attach(const Arguments& args) {
@@ -140,10 +150,12 @@ int attach(const Arguments& args) {
         if (!socket) return usageError("not a node number: " + args[1] + " (tarmade --nodes shows them)");
         return tarm::posix::attachToScreen(*socket);
     }
-    auto games = playingGames();
+    auto list = playingGames();
+    auto& games = list.nodes;
     if (nodeless)
         std::erase_if(games, [](const auto& game) { return !tarm::isNodelessLabel(game.fields.front().second); });
     if (games.size() == 1) return tarm::posix::attachToScreen(games.front().socketName);
+    tellSkipped(list);
     if (games.empty()) {
         std::fprintf(stderr, "tarmade: %s\n",
                      nodeless ? "no game without a node number is playing in this folder"
@@ -207,6 +219,38 @@ int initFolder(const Arguments& args) {
     return runTool([&](tarm::Game& g) { return tarm::makeDoorFolder(g, plan); });
 }
 
+// The answer to a yes/no question asked at the sysop's terminal.
+bool sysopSaysYes(const std::string& question) {
+    std::fprintf(stderr, "%s", question.c_str());
+    std::fflush(stderr);
+    char answer[64] = {};
+    if (!std::fgets(answer, sizeof answer, stdin)) return false;
+    return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+// Starting the board again: never while a game plays here (it would record onto the new
+// board, or its sysop would be surprised), and at a terminal only once asked.
+int resetScoresCommand(const Arguments& args) {
+    const bool yes = args.size() == 2 && args[1] == "--yes";
+    if (args.size() > 2 || (args.size() == 2 && !yes)) return usageError("--reset-scores takes --yes at most");
+    // A game's screen socket accepts a connection as long as the game runs, and no
+    // longer: a killed game's socket answers nobody. Whoever runs the game, it counts.
+    const auto playing = tarm::posix::answeringSockets(gameSocketName);
+    if (!playing.empty()) {
+        for (const auto& game : playing)
+            std::fprintf(stderr, "tarmade: %s: %s\n", game.socketName.c_str(), game.why.c_str());
+        std::fprintf(stderr, "tarmade: the board is left as it is while a game is playing in this folder; reset it"
+                             " when no game is playing (tarmade --nodes lists them).\n");
+        return 1;
+    }
+    if (!yes && ::isatty(STDIN_FILENO) &&
+        !sysopSaysYes("Start the board of this folder again? The old board is kept as a dated copy. (y/N) ")) {
+        std::fprintf(stderr, "tarmade: the board is left as it is.\n");
+        return 1;
+    }
+    return runTool([](tarm::Game& g) { return tarm::resetScores(g); });
+}
+
 // The sysop's Unix-style options, taken before anything reads the game's command
 // line; nothing when the arguments are the game's.
 std::optional<int> sysopOption(const Arguments& args) {
@@ -216,6 +260,7 @@ std::optional<int> sysopOption(const Arguments& args) {
     if (args.size() == 2 && ((option == "--scores" && args[1] == "--league") || (option == "--league" && args[1] == "--scores")))
         return runTool([](tarm::Game& g) { return tarm::leagueScoresText(g); });
     if (option == "--league" && args.size() == 1) return runTool([](tarm::Game& g) { return tarm::runLeague(g); });
+    if (option == "--reset-scores") return resetScoresCommand(args);
     if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
         std::fputs(usage, stdout);
@@ -234,13 +279,14 @@ std::optional<int> sysopOption(const Arguments& args) {
         }
         return runTool([](tarm::Game& g) { return tarm::scoresText(g); });
     }
-    if (option == "--reset-scores") return runTool([](tarm::Game& g) { return tarm::resetScores(g); });
     if (option == "--nodes") {
-        auto games = playingGames();
-        if (games.empty())
+        auto list = playingGames();
+        if (list.nodes.empty())
             std::printf("No node is playing in this folder.\n");
         else
-            std::fputs(tarm::posix::nodeTable(games).c_str(), stdout);
+            std::fputs(tarm::posix::nodeTable(list.nodes).c_str(), stdout);
+        std::fflush(stdout);
+        tellSkipped(list);
         return 0;
     }
     return usageError("unknown option " + option);

@@ -1,6 +1,7 @@
 #include "common/files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -136,19 +138,63 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Makes way for a new temporary file. A regular file of ours there is left from a node
-// that was killed while writing (the lock makes sure no live one is); anything else
-// (a link, a FIFO, someone else's file) was put there by someone else and stays.
-void removeStaleTemp(const std::string& temp) {
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0) {
-        if (errno == ENOENT) return;
-        throwErrno(errno, "look at " + temp);
-    }
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        throw GameError{err::pathAccess, temp + " is in the way and is not ours"};
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, "remove " + temp);
+// The temporary names a writer gives the new contents of `target`: the target's name,
+// the writer's process and a number, so no two writers ever share one and no file that
+// is not the door's own can stand in the way of the next writer.
+std::string tempName(const std::string& target, long process, int number) {
+    return target + "." + std::to_string(process) + "-" + std::to_string(number) + ".TMP";
 }
+
+// The process a temporary name of `base` belongs to, or 0 when the name is none.
+long tempNameProcess(std::string_view name, std::string_view base) {
+    if (!name.starts_with(base) || name.size() <= base.size() + 1 || name[base.size()] != '.' || !name.ends_with(".TMP"))
+        return 0;
+    name = name.substr(base.size() + 1, name.size() - base.size() - 5);
+    const auto dash = name.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) return 0;
+    return std::stol(std::string(name.substr(0, dash)));
+}
+
+// Removes the temporary files of `target` that a writer of ours left when it was killed:
+// plain files of the door's user whose process has ended. Anything else (a link, a FIFO,
+// another user's file, a live writer's file) stays where it is and is in nobody's way.
+void removeStaleTemps(const std::string& target) {
+    const std::string dir = directoryOf(target);
+    const std::string base = target.substr(dir.size());
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const long process = tempNameProcess(e->d_name, base);
+        if (process <= 0 || process > std::numeric_limits<pid_t>::max()) continue;
+        if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = dir + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(path);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
+// A new temporary file for `target`, created exclusively and never through a link.
+FileDescriptor openTemp(const std::string& target, std::string& temp) {
+    const long process = static_cast<long>(::getpid());
+    for (int number = 1;; ++number) {
+        temp = tempName(target, process, number);
+        const int fd = openNow(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        if (fd >= 0) return FileDescriptor(fd);
+        // Whatever holds the name (ours, in use, or planted) is left alone: the next
+        // number is free of it.
+        if (errno != EEXIST || number >= 1000) throwErrno(errno, "create " + temp);
+    }
+}
+
+// The owner of a link a write may pass through: the door's own user, or root (who can
+// write anything anyway).
+bool linkMayBeFollowed(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
 }  // namespace
 
@@ -218,9 +264,15 @@ std::string readFileBounded(std::string_view name, std::size_t maxBytes) {
     return data;
 }
 
-void appendLine(std::string_view name, std::string_view line, std::string_view end) {
-    const std::string path = resolveFileName(name);
-    FileDescriptor fd = openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND);
+void appendLine(std::string_view name, std::string_view line, std::string_view end, NameLookup lookup) {
+    const std::string path = lookup == NameLookup::exact ? std::string(name) : resolveFileName(name);
+    // A link planted at a log's name would have the door append its lines (a caller's
+    // name among them) to whatever file the link names.
+    const int opened = openNow(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
+    if (opened < 0 && errno == ELOOP) throw GameError{err::pathAccess, path + " is a symbolic link; not followed"};
+    if (opened < 0) throwErrno(errno, "open " + path);
+    FileDescriptor fd(opened);
+    if (!isPlainFile(fd.get())) refuseOddFile(path);
     std::string bytes(line);
     bytes += end;
     writeAll(fd.get(), bytes, path);
@@ -263,6 +315,8 @@ std::string writeTarget(std::string_view name) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!linkMayBeFollowed(st))
+            throw GameError{err::pathAccess, path + " is a symbolic link of another user; not followed"};
         std::string link(static_cast<std::size_t>(st.st_size) + 256, '\0');
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n < 0) throwErrno(errno, "follow " + path);
@@ -293,9 +347,9 @@ void ReplacementSet::add(std::string_view name, std::string_view bytes) {
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     // A device or FIFO a name points at is never replaced by a file.
     if (replacing && !S_ISREG(old.st_mode)) refuseOddFile(target);
-    const std::string temp = target + ".TMP";
-    removeStaleTemp(temp);
-    FileDescriptor fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    removeStaleTemps(target);
+    std::string temp;
+    FileDescriptor fd = openTemp(target, temp);
     pending_.push_back({temp, target});
     if (replacing) {
         // Only root can give a file away; anyone else keeps it as their own.
@@ -319,6 +373,25 @@ void replaceFile(std::string_view name, std::string_view bytes) {
     ReplacementSet files;
     files.add(name, bytes);
     files.commit();
+}
+
+bool placeNewFile(std::string_view name, std::string_view bytes) {
+    if (name.empty()) throwErrno(ENOENT, "make a file without a name");
+    const std::string target(name);
+    removeStaleTemps(target);
+    std::string temp;
+    FileDescriptor fd = openTemp(target, temp);
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } removeTemp{temp};
+    writeAll(fd.get(), bytes, temp);
+    if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
+    fd.closeChecked(temp);
+    // link() gives the file its name only when nothing has it, in one step.
+    if (::link(temp.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    throwErrno(errno, "make " + target);
 }
 
 namespace {

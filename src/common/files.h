@@ -56,9 +56,15 @@ ScreenBytes readScreenBytes(std::string_view name, std::size_t maxBytes);
 // place of the file raises a path/file access error (75) instead of being read.
 std::string readFileBounded(std::string_view name, std::size_t maxBytes);
 
+// How a name is found: as DOS did (the case ignored when the name is not there exactly),
+// or exactly, for a file only the door makes, so no folder is searched for it.
+enum class NameLookup { ignoringCase, exact };
+
 // Appends one line and its line end (CR LF, as the game's files have), creating the
-// file when needed.
-void appendLine(std::string_view name, std::string_view line, std::string_view end = "\r\n");
+// file when needed. Never through a symbolic link (a path/file access error) and only
+// to a plain file.
+void appendLine(std::string_view name, std::string_view line, std::string_view end = "\r\n",
+                NameLookup lookup = NameLookup::ignoringCase);
 
 // What keeps this process from writing a file, asked before a game rather than found
 // when its score is saved: the path that cannot be written and the system's reason.
@@ -75,13 +81,15 @@ std::optional<WriteProblem> cannotReplace(std::string_view name);
 std::optional<WriteProblem> cannotAppend(std::string_view name);
 
 // The file a write to name replaces: the name on disk with its symbolic links followed,
-// so a board shared through a link stays shared.
+// so a board shared through a link stays shared. Only a link of the door's own user (or
+// root's) is followed; another user's is a path/file access error.
 std::string writeTarget(std::string_view name);
 
 // New contents for files that change together or not at all. add() writes and flushes
-// each new file beside the file it replaces (the file's name + ".TMP", created
-// exclusively, never through a link; a stale one of ours is removed first) and keeps the
-// old file's permissions; commit() renames them all into place, in the order added. New
+// each new file beside the file it replaces, under a temporary name of this writer's own
+// (the file's name, the process, a number, ".TMP"; created exclusively, never through a
+// link; temporary files of killed writers of ours are removed first) and keeps the old
+// file's permissions; commit() renames them all into place, in the order added. New
 // files not committed (a failure, an ending) are removed when the set goes. A hang-up or
 // kill at any moment leaves every file either old or new: hold the files' lock.
 class ReplacementSet {
@@ -103,6 +111,11 @@ private:
 
 // Replaces one file whole: a set of one.
 void replaceFile(std::string_view name, std::string_view bytes);
+
+// Makes a file that is not there yet, whole or not at all (written and flushed under a
+// temporary name, then linked to its name). False, with nothing changed, when the name
+// is taken: a file there is never replaced.
+bool placeNewFile(std::string_view name, std::string_view bytes);
 
 // An exclusive lock held on a lock file for the life of the object (flock, so closing
 // other descriptors of the locked file does not drop it).

@@ -76,8 +76,9 @@ std::string playLogLine(Game& g, int status) {
 void appendPlayLog(Game& g, int status) {
     if (g.door.leavesFolderAlone) return;
     try {
-        // The door's own file, for the sysop's tools: UTF-8 lines ending in LF.
-        appendLine(playLogName, playLogLine(g, status), "\n");
+        // The door's own file, by its own name (an ending never searches the folder), for
+        // the sysop's tools: UTF-8 lines ending in LF.
+        appendLine(playLogName, playLogLine(g, status), "\n", NameLookup::exact);
     } catch (const GameError&) {
         // The log is the sysop's record, not the game: a disk that cannot take the line
         // must not turn an ending into a failure.

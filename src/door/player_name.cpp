@@ -4,16 +4,6 @@
 
 namespace tarm {
 
-std::string stripControls(std::string_view name) {
-    std::string clean;
-    clean.reserve(name.size());
-    for (char c : name) {
-        auto code = static_cast<unsigned char>(c);
-        if (code >= 32 && code != 127) clean += c;
-    }
-    return clean;
-}
-
 void setPlayerName(Game& g, std::string_view raw) { g.door.playerName = stripControls(raw); }
 
 void properName(std::string& name) {

@@ -67,7 +67,7 @@ void writeBulletins(Game& g) {
     {
         ErrorPlace here{g, place::colourBulletins};
         g.door.fileName = std::string(colourBulletinName);
-        boardLines = readTextLines(boardFileName, boardFileLimits).lines;
+        boardLines = readBoardLines().lines;
     }
     addColourBulletins(g, files, boardLines);
     files.commit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/control_chars.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/tables.h"
@@ -55,8 +56,16 @@ std::string scoreLine(std::string_view name, std::string_view date, std::string_
     return fitWidth(name, nameWidth) + std::string(scoreBar) + std::string(date) + "  $" + std::string(profit);
 }
 
+TextLines readBoardLines() {
+    TextLines file = readTextLines(boardFileName, boardFileLimits);
+    // A hand-edited board may hold an escape or a bell; no screen, bulletin or web page
+    // built from it may carry one.
+    for (std::string& line : file.lines) line = stripControls(line);
+    return file;
+}
+
 std::vector<int> readBoardFile(ScoreboardState& board) {
-    const TextLines file = readTextLines(boardFileName, boardFileLimits);
+    const TextLines file = readBoardLines();
     std::vector<int> tooLong;
     for (std::size_t k = 1; k <= file.lines.size(); ++k) {
         const bool cut = std::find(file.cutLines.begin(), file.cutLines.end(), k - 1) != file.cutLines.end();

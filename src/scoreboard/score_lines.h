@@ -40,6 +40,10 @@ std::string profitText(float profit);
 // A line for name (cut or padded to 20), date and profit text.
 std::string scoreLine(std::string_view name, std::string_view date, std::string_view profit);
 
+// The board file's first ten lines as every reader takes them: control characters
+// removed (a hand-edited line's escape sequence is not shown anywhere).
+TextLines readBoardLines();
+
 // Fills slots 1 to 10 from the board file's first ten lines, a line that begins with a
 // blank (or is empty) leaving its slot empty. The file must exist. Returns the numbers
 // (from 1) of the lines too long to be a score line, whose slots stay empty as well.

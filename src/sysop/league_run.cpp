@@ -182,10 +182,10 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 }
 
 void notePlayLog(Game& g, const std::string& league, const std::string& summary) {
-    const std::string date = g.clock().dateText();
-    const std::string sortable = date.size() == 10 ? date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) : date;
     try {
-        appendLine(playLogName, sortable + " " + g.clock().timeText() + " | league " + league + " | " + summary);
+        // In the play log's own form: the same date, UTF-8 and LF as a game's line.
+        appendLine(playLogName, sortableDate(g.clock().dateText()) + " " + g.clock().timeText() + " | league " + league + " | " + summary,
+                   "\n", NameLookup::exact);
     } catch (const GameError&) {
         // The play log is the sysop's record; the run's work is done and kept.
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/cp437_utf8.h"
+#include "common/errors.h"
 #include "common/files.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/score_lines.h"
@@ -55,8 +56,15 @@ std::string resetScores(Game& g) {
     FileLock lock(boardLockPath());
     std::string said;
     if (testFileExists(boardFileName)) {
-        const std::string copy = "TARMADE-" + stamp(g.clock().dateText(), g.clock().timeText()) + ".DAT";
-        replaceFile(copy, readFileBounded(boardFileName, boardFileLimits.maxFileBytes));
+        const std::string old = readFileBounded(boardFileName, boardFileLimits.maxFileBytes);
+        const std::string base = "TARMADE-" + stamp(g.clock().dateText(), g.clock().timeText());
+        // Two resets within a second: the second copy takes the next free number, and a
+        // kept copy is never written over.
+        std::string copy = base + ".DAT";
+        for (int n = 2; !placeNewFile(copy, old); ++n) {
+            if (n > 999) throw GameError{err::pathAccess, "no free name for the kept board beside " + base + ".DAT"};
+            copy = base + "-" + std::to_string(n) + ".DAT";
+        }
         said += "The old board is kept as " + copy + ".\n";
     }
     makeBoard(g);

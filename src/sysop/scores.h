@@ -16,7 +16,8 @@ std::string scoresText(Game& g);
 std::optional<std::string> noBoardHere();
 
 // Starts the board again under its lock: a dated copy of TARMADE.DAT is kept beside it
-// (TARMADE-yyyymmdd-hhmmss.DAT), then an empty board and its bulletins replace the old
+// (TARMADE-yyyymmdd-hhmmss.DAT, or with -2, -3, ... when a copy of that second is there:
+// none is ever written over), then an empty board and its bulletins replace the old
 // ones. Returns what was done, for the sysop.
 std::string resetScores(Game& g);
 

@@ -138,9 +138,10 @@ void publishNodeStatus(Game& g) {
     const DoorState& d = g.door;
     std::string speed = g.term.remoteMode ? (d.lockedBaud != 0 ? numberTextBare(d.lockedBaud) : d.baudText) : "LOCAL";
     // The node's number comes from its socket's name, as the sysop's tools take it.
+    // Short headings and entries: the list of every node fits an 80-column terminal.
     g.platform.publishNodeStatus({{"Player", d.playerName},
                                   {"Speed", speed},
-                                  {"Min left", numberTextBare(g.term.minutesRemaining)},
+                                  {"Left", numberTextBare(g.term.minutesRemaining)},
                                   {"Where", g.term.whereNow},
                                   {"Charset", charsetText(g)}});
 }

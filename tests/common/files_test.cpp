@@ -178,53 +178,118 @@ TEST(OddFiles, AreRefusedWithoutWaiting) {
     }
 }
 
-// What may lie at a temporary name when a file is replaced. Nothing put there by
-// someone else is followed, written or removed; a stale file of our own is removed.
-TEST(TemporaryFile, IsNeverSomeoneElses) {
+// A process number that has just ended.
+long endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<long>(child);
+}
+
+// The temporary names this process would try first for `target`.
+std::string ownTempName(const std::string& target, int number) {
+    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".TMP";
+}
+
+// What may lie at a temporary name when a file is replaced, at the name this writer
+// would take first or at the one every writer once took. Nothing put there is followed,
+// written or removed, and none of it keeps the file from being replaced.
+TEST(TemporaryFile, NothingAtATemporaryNameIsTouchedOrInTheWay) {
     struct Planted {
         const char* what;
-        std::function<void(Folder&)> plant;
-        bool replaced;
+        std::function<void(Folder&, const std::string&)> plant;
     };
     const Planted cases[] = {
-        {"a link to a file outside", [](Folder&) { fs::create_symlink("OUTSIDE/victim", "TARMADE.DAT.TMP"); }, false},
-        {"a link to a file not there yet", [](Folder&) { fs::create_symlink("OUTSIDE/new", "TARMADE.DAT.TMP"); }, false},
-        {"a FIFO", [](Folder&) { ::mkfifo("TARMADE.DAT.TMP", 0644); }, false},
-        {"a folder", [](Folder&) { fs::create_directory("TARMADE.DAT.TMP"); }, false},
-        {"a stale one of ours", [](Folder& d) { d.write("TARMADE.DAT.TMP", "half a boa"); }, true},
+        {"a link to a file outside", [](Folder&, const std::string& at) { fs::create_symlink("OUTSIDE/victim", at); }},
+        {"a link to a file not there yet", [](Folder&, const std::string& at) { fs::create_symlink("OUTSIDE/new", at); }},
+        {"a FIFO", [](Folder&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }},
+        {"a folder", [](Folder&, const std::string& at) { fs::create_directory(at); }},
+        {"a plain file", [](Folder& d, const std::string& at) { d.write(at, "half a boa"); }},
     };
-    for (const Planted& c : cases) {
-        SCOPED_TRACE(c.what);
-        Folder dir;
-        fs::create_directory("OUTSIDE");
-        dir.write("OUTSIDE/victim", "precious");
-        dir.write("TARMADE.DAT", "old board");
-        c.plant(dir);
-        const std::optional<int> error = errorInChild([] { replaceFile("TARMADE.DAT", "new board"); });
-        EXPECT_FALSE(fs::is_symlink("TARMADE.DAT"));
-        EXPECT_EQ(dir.read("OUTSIDE/victim"), "precious");
-        EXPECT_FALSE(fs::exists("OUTSIDE/new"));
-        if (c.replaced) {
-            EXPECT_EQ(error, std::nullopt);
-            EXPECT_EQ(dir.read("TARMADE.DAT"), "new board");
-            EXPECT_EQ(dir.names(), (std::set<std::string>{"OUTSIDE", "TARMADE.DAT"}));
-        } else {
-            EXPECT_EQ(error, err::pathAccess);
-            EXPECT_EQ(dir.read("TARMADE.DAT"), "old board");
-            EXPECT_TRUE(fs::exists(fs::symlink_status("TARMADE.DAT.TMP")));
+    for (const std::string& at : {ownTempName("TARMADE.DAT", 1), std::string("TARMADE.DAT.TMP")}) {
+        for (const Planted& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + at);
+            Folder dir;
+            fs::create_directory("OUTSIDE");
+            dir.write("OUTSIDE/victim", "precious");
+            dir.write("TARMADE.DAT", "old board");
+            c.plant(dir, at);
+            EXPECT_EQ(errorInChild([] { replaceFile("TARMADE.DAT", "new board"); }), std::nullopt);
+            // In the child the first name is another process's: the same again here.
+            EXPECT_EQ(errorOf([] { replaceFile("TARMADE.DAT", "newer board"); }), std::nullopt);
+            EXPECT_FALSE(fs::is_symlink("TARMADE.DAT"));
+            EXPECT_EQ(dir.read("TARMADE.DAT"), "newer board");
+            EXPECT_EQ(dir.read("OUTSIDE/victim"), "precious");
+            EXPECT_FALSE(fs::exists("OUTSIDE/new"));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+            EXPECT_EQ(dir.names(), (std::set<std::string>{"OUTSIDE", "TARMADE.DAT", at}));
         }
     }
+}
+
+// Two writers of one file at once (another node, a sysop's tool) each have a name of
+// their own: neither removes nor renames the other's new contents.
+TEST(TemporaryFile, EveryWriterHasANameOfItsOwn) {
+    Folder dir;
+    dir.write("TARMADE.DAT", "old board");
+    ReplacementSet mine;
+    mine.add("TARMADE.DAT", "mine");
+    EXPECT_EQ(errorInChild([] { replaceFile("TARMADE.DAT", "the other's"); }), std::nullopt);
+    EXPECT_EQ(dir.read("TARMADE.DAT"), "the other's");
+    EXPECT_EQ(errorOf([&] { mine.commit(); }), std::nullopt);
+    EXPECT_EQ(dir.read("TARMADE.DAT"), "mine");
+    EXPECT_EQ(dir.names(), std::set<std::string>{"TARMADE.DAT"});
+}
+
+// A writer of ours that was killed left its temporary files: the next write of the same
+// file clears them. A live writer's file and anything that is no plain file stay.
+TEST(TemporaryFile, StaleOnesOfKilledWritersAreCleared) {
+    Folder dir;
+    dir.write("TARMADE.DAT", "old board");
+    const long ended = endedProcess();
+    const std::string stale = "TARMADE.DAT." + std::to_string(ended) + "-1.TMP",
+                      stale2 = "TARMADE.DAT." + std::to_string(ended) + "-2.TMP",
+                      live = "TARMADE.DAT." + std::to_string(::getppid()) + "-1.TMP",
+                      linked = "TARMADE.DAT." + std::to_string(ended) + "-3.TMP",
+                      otherFile = "SCORBORD.ASC." + std::to_string(ended) + "-1.TMP";
+    for (const std::string& name : {stale, stale2, live, otherFile}) dir.write(name, "half");
+    fs::create_symlink("TARMADE.DAT", linked);
+    replaceFile("TARMADE.DAT", "new board");
+    EXPECT_EQ(dir.read("TARMADE.DAT"), "new board");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"TARMADE.DAT", live, linked, otherFile}));
 }
 
 TEST(TemporaryFile, SomeoneElsesFileStaysWhereItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
     Folder dir;
     dir.write("TARMADE.DAT", "old board");
-    dir.write("TARMADE.DAT.TMP", "theirs");
-    ASSERT_EQ(::chown("TARMADE.DAT.TMP", 4321, 4321), 0);
-    EXPECT_EQ(errorOf([] { replaceFile("TARMADE.DAT", "new board"); }), err::pathAccess);
+    const std::string theirs = "TARMADE.DAT." + std::to_string(endedProcess()) + "-1.TMP";
+    for (const std::string& name : {theirs, std::string("TARMADE.DAT.TMP"), ownTempName("TARMADE.DAT", 1)}) {
+        dir.write(name, "theirs");
+        ASSERT_EQ(::chown(name.c_str(), 4321, 4321), 0);
+    }
+    EXPECT_EQ(errorOf([] { replaceFile("TARMADE.DAT", "new board"); }), std::nullopt);
+    EXPECT_EQ(dir.read(theirs), "theirs");
     EXPECT_EQ(dir.read("TARMADE.DAT.TMP"), "theirs");
-    EXPECT_EQ(dir.read("TARMADE.DAT"), "old board");
+    EXPECT_EQ(dir.read("TARMADE.DAT"), "new board");
+}
+
+// A link at a board or bulletin's name is written through only when it is the door
+// user's own (or root's): another user's link is refused and what it names is kept.
+TEST(ReplacedFile, ThroughAnotherUsersLinkNever) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    Folder dir;
+    fs::create_directories("SHARED");
+    dir.write("SHARED/BOARD.DAT", "old board");
+    fs::create_symlink("SHARED/BOARD.DAT", "TARMADE.DAT");
+    fs::create_symlink("SHARED/BOARD.DAT", "SCORBORD.ASC");
+    ASSERT_EQ(::lchown("SCORBORD.ASC", 4321, 4321), 0);
+    EXPECT_EQ(errorOf([] { replaceFile("SCORBORD.ASC", "planted"); }), err::pathAccess);
+    EXPECT_EQ(errorOf([] { writeTarget("scorbord.asc"); }), err::pathAccess);
+    EXPECT_EQ(dir.read("SHARED/BOARD.DAT"), "old board");
+    replaceFile("TARMADE.DAT", "new board");  // root's own link
+    EXPECT_EQ(dir.read("SHARED/BOARD.DAT"), "new board");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"SHARED", "TARMADE.DAT", "SCORBORD.ASC"}));
 }
 
 // A board shared through a link stays shared: the file it points to is replaced, in its
@@ -350,6 +415,29 @@ TEST(LockFile, WorksInAReadOnlyFolder) {
     if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
     EXPECT_EQ(errorOf([] { FileLock lock("TARMADE.LCK"); }), std::nullopt);
     EXPECT_EQ(errorOf([] { appendLine("NEW.TXT", "x"); }), err::permissionDenied);
+}
+
+// A link or a FIFO planted at a log's name: nothing is written through it or waited for.
+TEST(AppendedLines, NeverThroughALinkNorToAnOddFile) {
+    Folder dir;
+    fs::create_directory("OUTSIDE");
+    dir.write("OUTSIDE/script", "echo hello\n");
+    fs::create_symlink("OUTSIDE/script", "TARMADE.LOG");
+    fs::create_symlink("OUTSIDE/new", "TARMADE.ERR");
+    ASSERT_EQ(::mkfifo("TARMAD2.ERR", 0644), 0);
+    for (const char* name : {"TARMADE.LOG", "tarmade.err"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorInChild([&] { appendLine(name, "$(touch ../p)"); }), err::pathAccess);
+    }
+    EXPECT_EQ(errorInChild([] { appendLine("TARMADE.LOG", "$(touch ../p)", NameLookup::exact); }), err::pathAccess);
+    // A FIFO is refused at once, with or without a reader at its other end.
+    const std::optional<int> fifo = errorInChild([] { appendLine("TARMAD2.ERR", "x"); });
+    EXPECT_TRUE(fifo && *fifo > 0) << (fifo ? *fifo : 0);
+    const int reader = ::open("TARMAD2.ERR", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(errorInChild([] { appendLine("TARMAD2.ERR", "x"); }), err::pathAccess);
+    ::close(reader);
+    EXPECT_EQ(dir.read("OUTSIDE/script"), "echo hello\n");
+    EXPECT_FALSE(fs::exists("OUTSIDE/new"));
 }
 
 TEST(AppendedLines, EndWithCrLfAndCreateTheFile) {

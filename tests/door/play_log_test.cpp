@@ -228,5 +228,21 @@ TEST(PlayLog, AFullDiskNeverStopsTheGame) {
     EXPECT_FALSE(h.exists("TARMADE.ERR"));
 }
 
+// The log is the door's own file, always TARMADE.LOG: an ending never searches the
+// folder for another spelling of it, and a link planted at its name is not followed.
+TEST(PlayLog, IsTheDoorsOwnFileByItsOwnName) {
+    Harness h;
+    h.writeFile("tarmade.log", "someone else's\r\n");
+    appendPlayLog(h.g(), 0);
+    EXPECT_EQ(h.readFile("tarmade.log"), "someone else's\r\n");
+    EXPECT_EQ(logLines(h).size(), 1u);
+
+    std::filesystem::remove(std::string(playLogName));
+    h.writeFile("victim.sh", "echo hello\n");
+    std::filesystem::create_symlink("victim.sh", std::string(playLogName));
+    EXPECT_EQ(h.run([](Game& g) { appendPlayLog(g, 0); }), -2);  // the game goes on
+    EXPECT_EQ(h.readFile("victim.sh"), "echo hello\n");
+}
+
 }  // namespace
 }  // namespace tarm::test

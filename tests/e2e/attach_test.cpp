@@ -5,7 +5,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <signal.h>
+#include <poll.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -225,10 +229,16 @@ TEST_P(HeadlessNode, HalfHellosNeitherLockOutAWatcherNorStayOpen) {
     EXPECT_TRUE(sysop->waitForText(titlePrompt)) << sysop->screen().text();
     for (std::size_t i = 0; i < stalled.size(); ++i) {
         struct pollfd p {stalled[i], POLLIN, 0};
-        char byte;
-        // Well past the 5-second hello wait; the menu's own wait is 90 seconds.
-        EXPECT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " still open";
-        EXPECT_EQ(::read(stalled[i], &byte, 1), 0) << i;
+        char buf[256];
+        std::string told;
+        // Well past the 5-second hello wait; the menu's own wait is 90 seconds. The node
+        // says why it closes (the refusal byte and a line), then closes.
+        for (ssize_t n = 1; n > 0;) {
+            ASSERT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " still open";
+            n = ::read(stalled[i], buf, sizeof buf);
+            if (n > 0) told.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(told, "\x15tarmade: no hello within 5 seconds; closed\n") << i;
         ::close(stalled[i]);
     }
     sysop->send(detach);
@@ -277,6 +287,150 @@ TEST(SysopOptions, NoNodeToWatchAndOptionsThatDoNotMixWithTheGame) {
         EXPECT_NE(s.transcript().find(c.says), std::string::npos) << s.transcript();
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
+}
+
+// A listening socket at `name` in `dir`, as a playing game has; gone with the object.
+struct ListeningSocket {
+    ListeningSocket(const std::filesystem::path& dir, const std::string& name, bool listening = true) {
+        struct sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, (dir / name).c_str(), sizeof addr.sun_path - 1);
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0) ADD_FAILURE() << "bind";
+        if (listening) ::listen(fd, 4);
+        else ::close(fd), fd = -1;  // as a killed game leaves it
+    }
+    ~ListeningSocket() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd = -1;
+};
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> keptBoards(const std::filesystem::path& dir) {
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("TARMADE-") && name.ends_with(".DAT")) kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// At a terminal the sysop is asked first; --yes does not ask; two resets in one second
+// keep two copies; while a game's socket answers in the folder nothing is reset, but a
+// killed game's socket does not count.
+TEST(SysopOptions, ResetScoresAsksKeepsEveryCopyAndWaitsForTheGames) {
+    ScratchDir dir;
+    const std::string board = "ACE                 \xba  01-02-25  $1000.00\r\n";
+    auto writeBoard = [&] { std::ofstream(dir.path() / "TARMADE.DAT", std::ios::binary) << board; };
+    writeBoard();
+    {
+        PtySession s(TARMADE_BINARY, {"--reset-scores"}, dir.path());
+        ASSERT_TRUE(s.waitForText("(y/N)", 10)) << s.transcript();
+        s.send("n\r");
+        EXPECT_EQ(s.waitExit(10), 1);
+        EXPECT_NE(s.transcript().find("the board is left as it is"), std::string::npos) << s.transcript();
+        EXPECT_EQ(fileText(dir.path() / "TARMADE.DAT"), board);
+        EXPECT_TRUE(keptBoards(dir.path()).empty());
+    }
+    {
+        PtySession s(TARMADE_BINARY, {"--reset-scores"}, dir.path());
+        ASSERT_TRUE(s.waitForText("(y/N)", 10)) << s.transcript();
+        s.send("y\r");
+        EXPECT_EQ(s.waitExit(10), 0) << s.transcript();
+        EXPECT_EQ(fileText(dir.path() / "TARMADE.DAT"), "");
+    }
+    for (int i = 0; i < 2; ++i) {
+        writeBoard();
+        PtySession s(TARMADE_BINARY, {"--reset-scores", "--yes"}, dir.path());
+        EXPECT_EQ(s.waitExit(10), 0) << s.transcript();
+        EXPECT_EQ(s.transcript().find("(y/N)"), std::string::npos) << s.transcript();
+    }
+    const std::vector<std::string> kept = keptBoards(dir.path());
+    ASSERT_EQ(kept.size(), 3u);
+    for (const std::string& name : kept) EXPECT_EQ(fileText(dir.path() / name), board) << name;
+
+    writeBoard();
+    {
+        ListeningSocket game(dir.path(), "TARMAD2.SOK");
+        PtySession s(TARMADE_BINARY, {"--reset-scores", "--yes"}, dir.path());
+        EXPECT_EQ(s.waitExit(10), 1);
+        EXPECT_NE(s.transcript().find("TARMAD2.SOK: a game is playing there"), std::string::npos) << s.transcript();
+        EXPECT_EQ(fileText(dir.path() / "TARMADE.DAT"), board);
+    }
+    {
+        ListeningSocket killed(dir.path(), "TARMADE-4711.SOK", false);
+        PtySession s(TARMADE_BINARY, {"--reset-scores", "--yes"}, dir.path());
+        EXPECT_EQ(s.waitExit(10), 0) << s.transcript();
+        EXPECT_EQ(fileText(dir.path() / "TARMADE.DAT"), "");
+    }
+}
+
+// A socket planted in a shared door folder by another user, which sends a clear, a
+// window title, a clipboard write and bells: --nodes names it as skipped and shows none
+// of it; --attach shows nothing of it and sends it no key.
+TEST(SysopOptions, AnotherUsersSocketIsNamedAndNeverTrusted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a socket as another user";
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    int heard[2], ready[2];
+    ASSERT_EQ(::pipe(heard), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t planter = ::fork();
+    if (planter == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        struct sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, (dir.path() / "TARMAD3.SOK").c_str(), sizeof addr.sun_path - 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::umask(0);
+        if (::bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) _exit(3);
+        (void)!::write(ready[1], "r", 1);
+        const std::string says = "Player\t\x1b[2J\x1b]0;OWNED\x07\x1b]52;c;ZWNobyBoaQ==\x07\x07\n";
+        for (;;) {
+            int c = ::accept(fd, nullptr, nullptr);
+            if (c < 0) continue;
+            (void)!::send(c, says.data(), says.size(), MSG_NOSIGNAL);
+            char buf[256];
+            struct pollfd p {c, POLLIN, 0};
+            while (::poll(&p, 1, 500) > 0) {
+                ssize_t n = ::read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                (void)!::write(heard[1], buf, static_cast<std::size_t>(n));
+            }
+            ::close(c);
+        }
+    }
+    ::close(heard[1]);
+    ::close(ready[1]);
+    char r;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    {
+        PtySession list(TARMADE_BINARY, {"--nodes"}, dir.path());
+        EXPECT_EQ(list.waitExit(10), 0);
+        EXPECT_NE(list.transcript().find("skipped TARMAD3.SOK: its game runs as"), std::string::npos) << list.transcript();
+        EXPECT_NE(list.transcript().find("No node is playing"), std::string::npos) << list.transcript();
+        EXPECT_EQ(list.transcript().find("OWNED"), std::string::npos) << list.transcript();
+    }
+    {
+        PtySession sysop(TARMADE_BINARY, {"--attach", "3"}, dir.path());
+        sysop.send("secret\r");
+        EXPECT_EQ(sysop.waitExit(10), 1);
+        EXPECT_NE(sysop.transcript().find("not attached to TARMAD3.SOK"), std::string::npos) << sysop.transcript();
+        EXPECT_EQ(sysop.transcript().find("OWNED"), std::string::npos) << sysop.transcript();
+    }
+    ::kill(planter, SIGKILL);
+    ::waitpid(planter, nullptr, 0);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = ::read(heard[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(heard[0]);
+    EXPECT_EQ(got, "") << "the planted socket was sent something";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "common/errors.h"
+#include "platform/posix/attach_protocol.h"
 #include "platform/posix/posix_platform.h"
 #include "support/harness.h"
 
@@ -107,10 +108,16 @@ TEST(PosixPlatform, AHalfHelloIsLetGoWhileTheGameWaits) {
         ASSERT_EQ(::write(fd, "A", 1), 1);
         ::alarm(30);
         char byte;
-        for (int passes = 0; passes < 100 && ::recv(fd, &byte, 1, MSG_DONTWAIT) != 0; ++passes)
-            EXPECT_NO_THROW(p.idle(3600));
+        std::string told;  // the node says why it lets go
+        for (int passes = 0; passes < 300; ++passes) {
+            const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+            if (n == 0) break;
+            if (n > 0) told += byte;
+            else EXPECT_NO_THROW(p.idle(3600));
+        }
         ::alarm(0);
         EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 0) << "still open";
+        EXPECT_EQ(told, std::string(1, refusalMark) + "tarmade: no hello within 5 seconds; closed\n");
         ::close(fd);
     }
     std::filesystem::remove_all(folder);

@@ -247,33 +247,65 @@ TEST(ScreenSocket, AWatcherIsHandedOverAtItsSize) {
     ::close(fd);
 }
 
-// Sixteen connections of the door's own user that send half a hello and wait: a real
-// watcher that comes next still gets in, in the place of the one that waited longest.
-TEST(ScreenSocket, HalfHellosCannotKeepAWatcherOut) {
+// A connection that is not refused yet: connected, or still in the listen queue.
+int connectSoon(const std::string& path, ScreenSocket& s) {
+    for (int tries = 0; tries < 100; ++tries) {
+        struct sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0) return fd;
+        ::close(fd);
+        serveFor(s, 1);  // a full queue: the node accepts, as a blocking connect waits for
+    }
+    return -1;
+}
+
+// Fifty watchers connect at once; their hellos come after the node has accepted them
+// all. Every one is served: none is put out for the others.
+TEST(ScreenSocket, ABurstOfWatchersIsServedWhole) {
+    Folder f;
+    ScreenSocket s(f.at("TARMADE.SOK"));
+    std::vector<int> watchers;
+    for (int i = 0; i < 50; ++i) {
+        watchers.push_back(connectSoon(s.path(), s));
+        ASSERT_GE(watchers.back(), 0);
+    }
+    serveFor(s, 2);  // all accepted, no hello yet
+    const std::string hello = encodeAttachHello(25, 80);
+    for (int fd : watchers) ASSERT_EQ(::write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    std::size_t served = 0;
+    for (int i = 0; i < 50 && served < watchers.size(); ++i) served += serveFor(s, 1);
+    EXPECT_EQ(served, watchers.size());
+    for (int fd : watchers) ::close(fd);
+}
+
+// More connections than the node keeps waiting for their hello: the waiting ones keep
+// their places, the one too many is told why before it is closed.
+TEST(ScreenSocket, OneConnectionTooManyIsToldWhy) {
     Folder f;
     ScreenSocket s(f.at("TARMADE.SOK"));
     const std::string hello = encodeAttachHello(25, 80);
-    std::vector<int> stalled;
-    for (int i = 0; i < 16; ++i) {
-        stalled.push_back(connectTo(s.path()));
-        ASSERT_EQ(::write(stalled.back(), hello.data(), 2), 2);
-        EXPECT_EQ(serveFor(s, 1), 0u);
+    std::vector<int> waiting;
+    for (int i = 0; i < 64; ++i) {
+        waiting.push_back(connectSoon(s.path(), s));
+        ASSERT_GE(waiting.back(), 0);
+        ASSERT_EQ(::write(waiting.back(), hello.data(), 2), 2);
     }
-    int real = connectTo(s.path());
-    ASSERT_EQ(::write(real, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
-    std::vector<std::unique_ptr<View>> got;
-    for (int i = 0; i < 50 && got.empty(); ++i) {
-        std::vector<struct pollfd> fds;
-        s.addPollFds(fds);
-        ::poll(fds.data(), fds.size(), 10);
-        got = s.serve([] { return std::string(); });
-    }
-    EXPECT_EQ(got.size(), 1u);
-    EXPECT_EQ(everything(stalled.front()), "");  // closed on, nothing sent
-    struct pollfd p {stalled.back(), POLLIN, 0};
-    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the newest half hello still waits";
-    for (int fd : stalled) ::close(fd);
-    ::close(real);
+    EXPECT_EQ(serveFor(s, 2), 0u);
+    int late = connectSoon(s.path(), s);
+    ASSERT_GE(late, 0);
+    ASSERT_EQ(::write(late, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    EXPECT_EQ(serveFor(s, 2), 0u);
+    const std::string told = everything(late);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], refusalMark);
+    EXPECT_NE(told.find("too many connections"), std::string::npos) << told;
+    // The first of the waiting ones finishes its hello and is served.
+    ASSERT_EQ(::write(waiting.front(), hello.data() + 2, hello.size() - 2), static_cast<ssize_t>(hello.size() - 2));
+    EXPECT_EQ(serveFor(s, 3), 1u);
+    for (int fd : waiting) ::close(fd);
+    ::close(late);
 }
 
 TEST(ScreenSocket, AWaitWakesWhenAHalfHelloIsDue) {

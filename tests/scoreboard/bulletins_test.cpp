@@ -5,6 +5,7 @@
 #include "scoreboard/board_fixture.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/scoreboard.h"
+#include "sysop/scores.h"
 #include "terminal/ansi_renderer.h"
 
 namespace tarm::test {
@@ -160,6 +161,55 @@ TEST(Bulletins, FileNotFoundInTheBulletinStretchesIsABadPath) {
         left.erase("TARMADE.LCK");
         left.erase("TARMADE.LOG");
         EXPECT_EQ(left, std::set<std::string>{"TARMADE.ERR"});
+    }
+}
+
+// A hand-edited board with an escape sequence, a window title and a bell in its names:
+// nothing of them reaches the bulletins, the web page or the sysop's list, and the
+// CP437 letters of a name stay. Through the record step (a new score) and through the
+// bulletins written from the file alone.
+TEST(Bulletins, ControlCharactersOfAHandEditedBoardReachNoBulletin) {
+    const std::string cleared = boardLine("ROAD\x1b[2JHOG", "01-02-25", "1000.00"),
+                      titled = boardLine("\x1b]0;OWNED\x07JOS\x82", "01-02-25", " 900.00"),
+                      rung = boardLine("BELL\x07\x07 \x99STER", "01-02-25", " 800.00");
+    for (const bool record : {false, true}) {
+        SCOPED_TRACE(record ? "record step" : "bulletins from the file");
+        Harness h;
+        h.writeFile("TARMADE.DAT", fileOf({cleared, titled, rung}));
+        h.g().door.playerName = "NEW DRIVER";
+        h.g().trip.tripProfit = 500;
+        ASSERT_EQ(h.run([record](Game& g) {
+                      loadScoreboard(g);
+                      if (record) {
+                          sortScoreboard(g);
+                          recordScore(g);
+                      } else {
+                          writeBulletins(g);
+                      }
+                  }),
+                  -2);
+        const std::string plain = h.readFile("SCORBORD.ASC"), colour = h.readFile("SCORBORD.SCR"),
+                          page = h.readFile("SCORBORD.HTM");
+        for (const std::string* file : {&plain, &colour, &page}) {
+            EXPECT_EQ(file->find('\x07'), std::string::npos);
+            EXPECT_EQ(file->find("\x1b[2JHOG"), std::string::npos);
+            EXPECT_EQ(file->find("\x1b]0;"), std::string::npos);
+        }
+        EXPECT_NE(plain.find("ROAD[2JHOG"), std::string::npos);
+        EXPECT_NE(plain.find("]0;OWNEDJOS\x82"), std::string::npos);
+        EXPECT_NE(colour.find("BELL \x99STER"), std::string::npos);
+        // The page keeps the rows above the names and shows the letters in UTF-8.
+        EXPECT_NE(page.find("Tarmacade's Top"), std::string::npos);
+        EXPECT_NE(page.find("JOS\xc3\xa9"), std::string::npos);
+        EXPECT_NE(page.find("ROAD[2JHOG"), std::string::npos);
+        const std::string listed = scoresText(h.g());
+        EXPECT_EQ(listed.find('\x1b'), std::string::npos) << listed;
+        EXPECT_EQ(listed.find('\x07'), std::string::npos) << listed;
+        if (record) {
+            const std::string board = h.readFile("TARMADE.DAT");
+            EXPECT_EQ(board.find('\x1b'), std::string::npos) << board;
+            EXPECT_EQ(board.find('\x07'), std::string::npos) << board;
+        }
     }
 }
 

@@ -67,6 +67,26 @@ TEST(ResetScores, KeepsADatedCopyAndStartsAnEmptyBoardWithItsBulletins) {
     EXPECT_TRUE(contains(scoresText(h.g()), " 1.                     \u2551\n"));
 }
 
+// Three resets in one second: each kept copy stays as it was kept, and each report names
+// the copy it made.
+TEST(ResetScores, NeverWritesOverAKeptCopy) {
+    Harness h;
+    std::vector<std::string> boards;
+    std::set<std::string> named;
+    for (const char* who : {"ACE", "BOB", "CAT"}) {
+        boards.push_back(boardOf({boardLine(who, "01-02-25", "1000.00")}));
+        h.writeFile("TARMADE.DAT", boards.back());
+        const std::string said = resetScores(h.g());
+        named.insert(said.substr(0, said.find('\n')));
+    }
+    EXPECT_EQ(h.readFile("TARMADE-20261220-100000.DAT"), boards[0]);
+    EXPECT_EQ(h.readFile("TARMADE-20261220-100000-2.DAT"), boards[1]);
+    EXPECT_EQ(h.readFile("TARMADE-20261220-100000-3.DAT"), boards[2]);
+    EXPECT_EQ(named, (std::set<std::string>{"The old board is kept as TARMADE-20261220-100000.DAT.",
+                                             "The old board is kept as TARMADE-20261220-100000-2.DAT.",
+                                             "The old board is kept as TARMADE-20261220-100000-3.DAT."}));
+}
+
 TEST(ResetScores, WaitsForANodeThatIsRecording) {
     Harness h;
     h.writeFile("TARMADE.DAT", boardOf({boardLine("ACE", "01-02-25", "1000.00")}));

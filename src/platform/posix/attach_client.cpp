@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,14 +16,38 @@
 #include <cstring>
 #include <optional>
 
+#include "common/control_chars.h"
 #include "platform/posix/attach_protocol.h"
 #include "platform/posix/cp437.h"
+#include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 
 namespace tarm::posix {
 namespace {
 
 const char enterScreen[] = "\x1b[?1049h\x1b[H\x1b[2J";
+// What a status answer may hold: a few hundred bytes are usual.
+constexpr std::size_t mostStatusBytes = 64 * 1024;
+
+std::string userName(uid_t uid) {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    const std::string number = "uid " + std::to_string(uid);
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return number;
+    return stripControls(found->pw_name) + " (" + number + ")";
+}
+
+std::string notYours(uid_t owner, uid_t self) {
+    return "its game runs as " + userName(owner) + ", not as " + userName(self) +
+           " (only a game of your own is listed or watched; run tarmade as that user)";
+}
+
+// The line a node sends when it will not serve a connection, without its mark.
+std::string refusalText(std::string_view bytes) {
+    bytes.remove_prefix(1);
+    return stripControls(bytes.substr(0, bytes.find('\n')));
+}
 const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 int connectTo(const std::string& path) {
@@ -102,7 +127,7 @@ private:
 
 enum class Ending { detached, nodeEnded, refused, signalled };
 
-Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term) {
+Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term, std::string& refusal) {
     bool shown = false;
     char buf[16384];
     for (;;) {
@@ -118,6 +143,10 @@ Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& te
         if (fds[1].revents) {
             ssize_t n = ::read(sock, buf, sizeof buf);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return shown ? Ending::nodeEnded : Ending::refused;
+            if (n > 0 && !shown && buf[0] == refusalMark) {
+                refusal = refusalText(std::string_view(buf, static_cast<std::size_t>(n)));
+                return Ending::refused;
+            }
             if (n > 0) {
                 shown = true;
                 if (!writeAll(outFd, std::string_view(buf, static_cast<std::size_t>(n)))) return Ending::detached;
@@ -148,42 +177,94 @@ std::vector<std::pair<std::string, std::string>> parseStatus(const std::string& 
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         std::size_t tab = line.find('\t');
-        if (tab != std::string::npos) fields.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        // Whatever the socket says, nothing of it moves the sysop's cursor or rings.
+        if (tab != std::string::npos) fields.emplace_back(stripControls(line.substr(0, tab)), stripControls(line.substr(tab + 1)));
         at = end + 1;
     }
     return fields;
 }
 
-// The node's answer to a status query; nothing when nobody (allowed) answers.
-std::optional<std::string> queryStatus(const std::string& path) {
+struct Reply {
+    enum class Kind { nobody, status, foreign, refused } kind = Kind::nobody;
+    std::string text;
+    uid_t peer = static_cast<uid_t>(-1);
+};
+
+// The node's answer to a status query. A socket of another user is asked nothing.
+Reply queryStatus(const std::string& path, uid_t self) {
+    Reply reply;
     int fd = connectTo(path);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return reply;
+    reply.peer = socketPeerUid(fd);
+    if (reply.peer != self) {
+        ::close(fd);
+        reply.kind = Reply::Kind::foreign;
+        return reply;
+    }
     std::string text;
     if (writeAll(fd, std::string(1, queryHello))) {
         char buf[4096];
         struct pollfd p {fd, POLLIN, 0};
         // A node answers at its next wait, within a second or so; a stuck one is skipped.
-        while (::poll(&p, 1, 3000) > 0) {
+        while (text.size() < mostStatusBytes && ::poll(&p, 1, 3000) > 0) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n <= 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
+            text.append(buf, static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(n), mostStatusBytes - text.size())));
         }
     }
     ::close(fd);
-    if (text.empty()) return std::nullopt;
-    return text;
+    if (text.empty()) return reply;
+    reply.kind = text[0] == refusalMark ? Reply::Kind::refused : Reply::Kind::status;
+    reply.text = reply.kind == Reply::Kind::refused ? refusalText(text) : text;
+    return reply;
+}
+
+// The socket names in the current folder that `ours` takes, in name order, each with
+// its file's owner.
+std::vector<std::pair<std::string, uid_t>> socketsHere(const std::function<bool(const std::string&)>& ours) {
+    std::vector<std::pair<std::string, uid_t>> names;
+    if (DIR* dir = ::opendir(".")) {
+        while (struct dirent* e = ::readdir(dir)) {
+            std::string name = e->d_name;
+            if (!ours(name)) continue;
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.emplace_back(name, st.st_uid);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A row's entry as the table shows it: no blanks around it, cut to its column.
+std::string cellText(const std::string& entry, std::size_t width) {
+    if (entry.size() <= width) return entry;
+    return entry.substr(0, width - 1) + "~";
+}
+
+std::string trimmedEntry(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
 
-int attachToScreen(const std::string& socketPath, int inFd, int outFd) {
+int attachToScreen(const std::string& socketPath, int inFd, int outFd, uid_t self) {
     int sock = connectTo(socketPath);
     if (sock < 0) {
         say(errno == ENOENT || errno == ECONNREFUSED ? "no node is playing on " + socketPath
                                                      : socketPath + ": " + std::strerror(errno));
         return 1;
     }
+    // Checked on the connection itself, before one byte goes either way.
+    if (const uid_t peer = socketPeerUid(sock); peer != self) {
+        ::close(sock);
+        say("not attached to " + socketPath + ": " + notYours(peer, self));
+        return 1;
+    }
     Ending ending;
+    std::string refusal;
     {
         SignalPipe signals;
         auto [rows, cols] = sizeOf(outFd);
@@ -193,7 +274,7 @@ int attachToScreen(const std::string& socketPath, int inFd, int outFd) {
             return 1;
         }
         RawTerminal term(inFd, outFd);
-        ending = watch(sock, inFd, outFd, signals, term);
+        ending = watch(sock, inFd, outFd, signals, term, refusal);
     }
     ::close(sock);
     switch (ending) {
@@ -202,26 +283,42 @@ int attachToScreen(const std::string& socketPath, int inFd, int outFd) {
         case Ending::signalled: say("detached from " + socketPath + "; the game goes on."); return 0;
         case Ending::refused: break;
     }
+    if (!refusal.empty()) {
+        say("the node on " + socketPath + " did not take the connection: " + refusal);
+        return 1;
+    }
     say("the node on " + socketPath + " showed nothing: it lets only its own user (and root) watch, or it has ended.");
     return 1;
 }
 
-std::vector<NodeStatus> liveNodes(const std::function<bool(const std::string&)>& ours) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(".")) {
-        while (struct dirent* e = ::readdir(dir)) {
-            std::string name = e->d_name;
-            if (!ours(name)) continue;
-            struct stat st {};
-            if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.push_back(name);
+NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t self) {
+    NodeList list;
+    for (const auto& [name, owner] : socketsHere(ours)) {
+        if (owner != self) {
+            list.skipped.push_back({name, notYours(owner, self)});
+            continue;
         }
-        ::closedir(dir);
+        Reply reply = queryStatus(name, self);
+        switch (reply.kind) {
+            case Reply::Kind::nobody: break;
+            case Reply::Kind::status: list.nodes.push_back({name, parseStatus(reply.text)}); break;
+            case Reply::Kind::foreign: list.skipped.push_back({name, notYours(reply.peer, self)}); break;
+            case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
+        }
     }
-    std::sort(names.begin(), names.end());
-    std::vector<NodeStatus> nodes;
-    for (const std::string& name : names)
-        if (auto text = queryStatus(name)) nodes.push_back({name, parseStatus(*text)});
-    return nodes;
+    return list;
+}
+
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours) {
+    std::vector<SkippedNode> playing;
+    for (const auto& [name, owner] : socketsHere(ours)) {
+        int fd = connectTo(name);
+        if (fd < 0) continue;
+        const uid_t peer = socketPeerUid(fd);
+        ::close(fd);
+        playing.push_back({name, "a game is playing there, run by " + userName(peer)});
+    }
+    return playing;
 }
 
 std::string nodeTable(const std::vector<NodeStatus>& nodes) {
@@ -234,24 +331,46 @@ std::string nodeTable(const std::vector<NodeStatus>& nodes) {
         std::vector<std::string> row;
         for (const std::string& label : labels) {
             auto f = std::find_if(n.fields.begin(), n.fields.end(), [&](const auto& p) { return p.first == label; });
-            row.push_back(f == n.fields.end() ? "" : f->second);
+            row.push_back(f == n.fields.end() ? "" : trimmedEntry(f->second));
         }
         rows.push_back(row);
     }
     std::vector<std::size_t> widths(labels.size(), 0);
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    // Too wide for the sysop's terminal: the widest column gives a character at a time,
+    // down to its heading's width at most.
+    auto total = [&] {
+        std::size_t sum = widths.empty() ? 0 : 2 * (widths.size() - 1);
+        for (std::size_t w : widths) sum += w;
+        return sum;
+    };
+    while (total() > nodeTableWidth) {
+        std::size_t widest = widths.size();
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            if (widths[i] > std::max<std::size_t>(labels[i].size(), 2) && (widest == widths.size() || widths[i] > widths[widest]))
+                widest = i;
+        if (widest == widths.size()) break;
+        --widths[widest];
+    }
     std::string out;
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::string cell = cellText(row[i], widths[i]);
             // The game's texts are CP437, one column a byte; the sysop's terminal is UTF-8.
-            line += upperHalfAsUtf8(row[i]);
-            if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+            line += upperHalfAsUtf8(cell);
+            if (i + 1 < row.size()) line += std::string(widths[i] - cell.size() + 2, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out += line + "\n";
     }
+    return out;
+}
+
+std::string skippedText(const std::vector<SkippedNode>& skipped) {
+    std::string out;
+    for (const SkippedNode& s : skipped) out += "tarmade: skipped " + stripControls(s.socketName) + ": " + s.why + "\n";
     return out;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,21 +16,51 @@ inline constexpr char detachKey = '\x1d';
 // The keys that leave the node's screen: Ctrl-] and Ctrl-C.
 inline constexpr char leaveKeys[] = "\x1d\x03";
 
+// A node's socket is trusted only when the game on it runs as `self`, the user who runs
+// the tool: another user who can write the door's folder could plant a socket there
+// whose bytes would reach the sysop's terminal (and be sent the sysop's keys). Who is
+// on the other end is read from the connection itself (SO_PEERCRED), which the kernel
+// fills and no one can forge or swap between a look at the name and the connect.
+
 // Shows the node's local screen on this terminal (raw mode, the alternate screen) and
 // sends the sysop's keys to it, until the detach key, the node ending, or a signal. The
 // terminal is given back on every way out. Returns the exit status: 0 after a detach or
-// the node's end, 1 when no screen could be had.
-int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1);
+// the node's end, 1 when no screen could be had (nothing is shown nor sent to a socket
+// of another user).
+int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1, uid_t self = ::geteuid());
 
 struct NodeStatus {
     std::string socketName;
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
-// The sockets in the current folder that `ours` takes by name and a node answers, in
-// name order, with what each node says of itself.
-std::vector<NodeStatus> liveNodes(const std::function<bool(const std::string&)>& ours);
-// One heading row and one row per node, columns as wide as their widest entry.
+// A socket left out of the list, and why.
+struct SkippedNode {
+    std::string socketName;
+    std::string why;
+};
+
+struct NodeList {
+    std::vector<NodeStatus> nodes;
+    std::vector<SkippedNode> skipped;
+};
+
+// The sockets in the current folder that `ours` takes by name and a node of `self`
+// answers, in name order, with what each node says of itself (control characters
+// removed); the sockets of other users are listed as skipped, never asked.
+NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t self = ::geteuid());
+
+// The sockets in the current folder that `ours` takes by name and that accept a
+// connection: a game is playing there, whoever runs it. Nothing is read from them.
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours);
+
+// The table's widest row.
+inline constexpr std::size_t nodeTableWidth = 80;
+// One heading row and one row per node, columns as wide as their widest entry, within
+// nodeTableWidth: while it is wider, the widest column is cut (its cut entries end in
+// '~').
 std::string nodeTable(const std::vector<NodeStatus>& nodes);
+// "skipped NAME: why" lines for the sysop.
+std::string skippedText(const std::vector<SkippedNode>& skipped);
 
 }  // namespace tarm::posix

@@ -14,6 +14,9 @@ inline constexpr char attachHello = 'A';
 inline constexpr char queryHello = 'Q';
 // Bytes of an attach hello: the byte and the size.
 inline constexpr std::size_t attachHelloSize = 5;
+// A node that will not serve a connection says why before it closes: this byte, one
+// line of text and a line feed, as the first thing it sends (a screen starts with ESC).
+inline constexpr char refusalMark = '\x15';
 
 struct AttachMessage {
     enum class Kind { keys, size };

@@ -20,7 +20,10 @@ namespace {
 
 // A tool that connects and never says what it wants is let go.
 constexpr double helloWait = 5.0;
-constexpr std::size_t mostKnocks = 16;
+// Connections whose hello has not come yet. A burst of watchers fits; one more than
+// that is told so, and no waiting one is ever put out for it.
+constexpr std::size_t mostKnocks = 64;
+constexpr int listenBacklog = 64;
 
 bool addressFor(const std::string& path, struct sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -50,6 +53,11 @@ void sendAll(int fd, const std::string& bytes) {
         else
             return;  // a status reader too slow for a few hundred bytes gets less
     }
+}
+
+void refuse(int fd, const std::string& why) {
+    sendAll(fd, std::string(1, refusalMark) + why + "\n");
+    ::close(fd);
 }
 
 }  // namespace
@@ -108,7 +116,7 @@ bool ScreenSocket::bindFresh() {
     int bindErrno = errno;
     ::umask(old);
     struct stat st {};
-    if (bound != 0 || ::listen(fd, 8) != 0 || ::stat(path_.c_str(), &st) != 0) {
+    if (bound != 0 || ::listen(fd, listenBacklog) != 0 || ::stat(path_.c_str(), &st) != 0) {
         if (bound == 0) ::unlink(path_.c_str());
         ::close(fd);
         errno = bindErrno;
@@ -141,7 +149,7 @@ double ScreenSocket::secondsToNextLetGo() const {
     return std::max(0.0, knocks_.front().since + helloWait - monotonicSeconds());
 }
 
-void ScreenSocket::acceptAll() {
+void ScreenSocket::acceptAll(std::vector<std::unique_ptr<View>>& watchers, const std::function<std::string()>& status) {
     for (;;) {
         int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (c < 0) {
@@ -152,20 +160,18 @@ void ScreenSocket::acceptAll() {
             ::close(c);
             continue;
         }
-        // A full queue makes room by letting its longest waiter go, so connections that
-        // never finish their hello cannot keep a real one out.
+        // A burst of watchers: most hellos are already here, and those connections
+        // make room as soon as they are read.
+        if (knocks_.size() >= mostKnocks) readHellos(watchers, status);
         if (knocks_.size() >= mostKnocks) {
-            ::close(knocks_.front().fd);
-            knocks_.erase(knocks_.begin());
+            refuse(c, "tarmade: too many connections are waiting to say hello; try again in a moment");
+            continue;
         }
         knocks_.push_back({c, {}, monotonicSeconds()});
     }
 }
 
-std::vector<std::unique_ptr<View>> ScreenSocket::serve(const std::function<std::string()>& status) {
-    std::vector<std::unique_ptr<View>> watchers;
-    if (fd_ < 0) return watchers;
-    acceptAll();
+void ScreenSocket::readHellos(std::vector<std::unique_ptr<View>>& watchers, const std::function<std::string()>& status) {
     const double now = monotonicSeconds();
     for (auto it = knocks_.begin(); it != knocks_.end();) {
         Knock& k = *it;
@@ -190,13 +196,24 @@ std::vector<std::unique_ptr<View>> ScreenSocket::serve(const std::function<std::
                 done = true;
             }
         }
-        if (!done && !gone && now - k.since >= helloWait) gone = true;
+        if (!done && !gone && now - k.since >= helloWait) {
+            refuse(k.fd, "tarmade: no hello within 5 seconds; closed");
+            it = knocks_.erase(it);
+            continue;
+        }
         if (gone) ::close(k.fd);
         if (gone || done)
             it = knocks_.erase(it);
         else
             ++it;
     }
+}
+
+std::vector<std::unique_ptr<View>> ScreenSocket::serve(const std::function<std::string()>& status) {
+    std::vector<std::unique_ptr<View>> watchers;
+    if (fd_ < 0) return watchers;
+    acceptAll(watchers, status);
+    readHellos(watchers, status);
     return watchers;
 }
 

@@ -48,7 +48,9 @@ public:
     // told apart.
     void addPollFds(std::vector<struct pollfd>& fds) const;
     // Accepts who knocked and reads their hellos without waiting. A status query is
-    // answered with `status()` at once; watchers are handed back as views.
+    // answered with `status()` at once; watchers are handed back as views. Every
+    // connection that says hello within the wait is served; one that does not, or one
+    // that finds too many others still waiting, is told why and closed.
     std::vector<std::unique_ptr<View>> serve(const std::function<std::string()>& status);
     // Seconds until a connection whose hello is not complete is let go (a wait must
     // wake by then and serve), or -1 when none is waiting.
@@ -63,7 +65,8 @@ private:
         std::string hello;
         double since;
     };
-    void acceptAll();
+    void acceptAll(std::vector<std::unique_ptr<View>>& watchers, const std::function<std::string()>& status);
+    void readHellos(std::vector<std::unique_ptr<View>>& watchers, const std::function<std::string()>& status);
     bool bindFresh();
 
     std::string path_;
