@@ -429,7 +429,7 @@ TEST(AppendedLines, NeverThroughALinkNorToAnOddFile) {
         SCOPED_TRACE(name);
         EXPECT_EQ(errorInChild([&] { appendLine(name, "$(touch ../p)"); }), err::pathAccess);
     }
-    EXPECT_EQ(errorInChild([] { appendLine("TARMADE.LOG", "$(touch ../p)", NameLookup::exact); }), err::pathAccess);
+    EXPECT_EQ(errorInChild([] { appendLine("TARMADE.LOG", "$(touch ../p)", "\n", NameLookup::exact); }), err::pathAccess);
     // A FIFO is refused at once, with or without a reader at its other end.
     const std::optional<int> fifo = errorInChild([] { appendLine("TARMAD2.ERR", "x"); });
     EXPECT_TRUE(fifo && *fifo > 0) << (fifo ? *fifo : 0);
