@@ -36,6 +36,11 @@ std::string scoresText(Game& g) {
     for (std::string& s : g.board.scoreLines) s = emptySlot();
     if (testFileExists(boardFileName)) readBoardFile(g.board);
     std::string out = "Tarmacade's Top Ten Drivers Log\n";
+    bool empty = true;
+    for (int k = 1; k <= ScoreboardState::boardSlots; ++k)
+        if (g.board.scoreLines[static_cast<std::size_t>(k)] != emptySlot()) empty = false;
+    // Ten rows of nothing but the middle bar tell a sysop less than one plain line.
+    if (empty) return out + "No scores yet: the board is empty.\n";
     for (int k = 1; k <= ScoreboardState::boardSlots; ++k) {
         std::string row = placeNumber(k) + utf8(g.board.scoreLines[static_cast<std::size_t>(k)]);
         row.erase(row.find_last_not_of(' ') + 1);

@@ -44,11 +44,12 @@ TEST(Scores, PrintsTheTenPlacesAsTheBulletinShowsThem) {
               " 9.                     \u2551\n10.                     \u2551\n");
 }
 
-TEST(Scores, NoBoardIsTenEmptyPlaces) {
+TEST(Scores, AnEmptyBoardSaysSoInOneLine) {
     Harness h;
-    const std::string text = scoresText(h.g());
-    EXPECT_EQ(occurrences(text, "\u2551\n"), 10);
-    EXPECT_FALSE(h.exists("TARMADE.DAT"));  // looking changes nothing
+    for (const char* board : {"", "\r\n\r\n"}) {
+        h.writeFile("TARMADE.DAT", board);
+        EXPECT_EQ(scoresText(h.g()), "Tarmacade's Top Ten Drivers Log\nNo scores yet: the board is empty.\n");
+    }
 }
 
 TEST(ResetScores, KeepsADatedCopyAndStartsAnEmptyBoardWithItsBulletins) {
@@ -64,7 +65,7 @@ TEST(ResetScores, KeepsADatedCopyAndStartsAnEmptyBoardWithItsBulletins) {
     EXPECT_TRUE(contains(h.readFile("SCORBORD.ASC"), "Ten Drivers Log"));
     EXPECT_FALSE(contains(h.readFile("SCORBORD.SCR"), "ACE"));
     EXPECT_TRUE(contains(h.readFile("SCORBORD.HTM"), "<pre>"));
-    EXPECT_TRUE(contains(scoresText(h.g()), " 1.                     \u2551\n"));
+    EXPECT_TRUE(contains(scoresText(h.g()), "the board is empty"));
 }
 
 // Three resets in one second: each kept copy stays as it was kept, and each report names
