@@ -100,6 +100,26 @@ const char* keysFor(const std::string& left, Driver& driver) {
     return nullptr;
 }
 
+// Blocked in poll() just now (system calls 7 and 271 on x86-64)? The program's key
+// waits block there; its purges of what was typed before a question never do.
+bool inPoll(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    return f >> number && (number == "7" || number == "271");
+}
+
+// Whether the question on screen is being asked: the program has drawn all it had and
+// is blocked waiting for a key, so it is past the purge that drops keys typed earlier.
+// A pause before the question blocks in poll() too, but not with the question drawn.
+bool askingNow(PtySession& s, double seconds = 30) {
+    const double deadline = monotonicNow() + seconds;
+    while (monotonicNow() < deadline && !s.exited()) {
+        if (s.pump(20) > 0) continue;
+        if (inPoll(s.pid())) return true;
+    }
+    return false;
+}
+
 // A wait's own answers, asked before the table's: keys, or nothing.
 using OwnAnswers = std::function<const char*(const std::string& left)>;
 
@@ -117,12 +137,19 @@ bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>
         if (arrived(left)) return true;
         if (left == answered) continue;
         answered.clear();
+        // Only once the question is asking, and only if it is still the one on screen.
+        if (!askingNow(s) || leftOfCursor(s.screen()) != left) continue;
         const char* keys = own ? own(left) : nullptr;
         if (!keys) keys = keysFor(left, driver);
-        if (keys) {
-            s.send(keys);
-            answered = left;
-        }
+        if (!keys) continue;
+        s.send(keys);
+        answered = left;
+        // Every answer is echoed or moves the game on; a key that got no output at all
+        // was not taken, and the question is answered again.
+        bool moved = false;
+        for (const double until = monotonicNow() + 5; !moved && monotonicNow() < until && !s.exited();)
+            moved = s.pump(50) > 0;
+        if (!moved) answered.clear();
     }
     return false;
 }
@@ -201,7 +228,7 @@ std::vector<Wait> waits() {
                      return at(l, "Truck Stop Choice:");
                  }))
                  return false;
-             ::usleep(300000);  // the menu purges what was typed before it asks
+             if (!askingNow(s)) return false;  // the menu purges what was typed before it asks
              s.send("R");
              return s.waitForText("Going to the can...");
          }},
@@ -244,20 +271,16 @@ std::vector<Wait> waits() {
                      return "y";
                  }
                  if (at(l, "Truck Stop Choice:")) {
-                     ::usleep(300000);  // past the menu's purge
                      const bool fuel = !fueled, rest = fueled && !rested;
                      fueled = true;
                      if (rest) rested = true;
                      return fuel ? "F" : rest ? "S" : "Q";
                  }
-                 // Each question purges what was typed before it: answer after that.
-                 const char* keys = nullptr;
                  // With what the tank starts with, enough to New York; more costs the profit.
-                 if (at(l, "How many gallons:")) keys = "30\r";
-                 if (at(l, "Do you want to get some sleep? (Y/n)")) keys = "y";
-                 if (at(l, "How many hours of rest do you want? (1-12):")) keys = "5\r";
-                 if (keys) ::usleep(300000);
-                 return keys;
+                 if (at(l, "How many gallons:")) return "30\r";
+                 if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
+                 if (at(l, "How many hours of rest do you want? (1-12):")) return "5\r";
+                 return nullptr;
              };
              return playUntil(
                  s,

@@ -374,7 +374,7 @@ int ptySlave() {
 const HandleCase handleCases[] = {
     {"file", [] { return ::open("/proc/self/exe", O_RDONLY); }, "a file"},
     {"folder", [] { return ::open("/", O_RDONLY | O_DIRECTORY); }, "a folder"},
-    {"pipe", [] { int p[2]; ::pipe(p); ::close(p[0]); return p[1]; }, "a pipe"},
+    {"pipe", [] { int p[2]; if (::pipe(p) != 0) return -1; ::close(p[0]); return p[1]; }, "a pipe"},
     {"listening_socket", [] { return test::loopbackSocket(SOCK_STREAM, true); }, "a listening socket"},
     {"udp_socket", [] { return test::loopbackSocket(SOCK_DGRAM, false); }, "a datagram socket"},
     {"unconnected_socket", [] { return test::loopbackSocket(SOCK_STREAM, false); }, "a socket that is not connected"},
