@@ -122,6 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "0"}}}),
     [](const auto& p) { return std::string(p.param.commandLine).substr(1, std::string(p.param.commandLine).find_first_of(" ") - 1); });
 
+// LOCAL where the speed stands, in any case, beside a port the file names.
+INSTANTIATE_TEST_SUITE_P(
+    LocalSpeed, EverySwitch,
+    testing::Values(
+        SwitchCase{"/RBBS", "DORINFO1.DEF", "Harold Ostrander", "", "LOCAL", 37, {{4, "COM1"}, {5, "LOCAL"}}},
+        SwitchCase{"/QBBS", "DORINFO1.DEF", "Harold Ostrander", "", "Local", 37, {{5, "Local"}}},
+        SwitchCase{"/WC", "CALLINFO.BBS", "Harold Ostrander", "", "LOCAL", 46, {{31, "local"}}},
+        SwitchCase{"/WC3", "USERINFO.DAT", "Road Hog", "", "LOCAL", 36, {{2, "local"}}},
+        SwitchCase{"/GAP", "DOOR.SYS", "Harold Ostrander", "", "Local", 42, {{5, "Local"}}},
+        SwitchCase{"/PHX", "PHOENIX.DAT", "Road Hog", "", "local", 51, {{2, "local"}}},
+        SwitchCase{"/GTP", "GTUSER.BBS", "HAROLD OSTRANDER", "", "Local ", 34, {{1, "1 HAROLD OSTRANDER 3 Local ANSI 7 35 9"}}},
+        SwitchCase{"/WWIV", "CHAIN.TXT", "Road Hog", "", "LOCAL", 23, {{20, "LOCAL"}}},
+        SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "Local"}}}),
+    [](const auto& p) { return std::string(p.param.commandLine).substr(1); });
+
 // Where the caller plays and who holds the shell: a drop file's local caller may be the
 // caller at the terminal a BBS hands the door, and one on a pipe or a socket surely is.
 struct PlaceCase {
