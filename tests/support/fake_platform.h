@@ -118,7 +118,10 @@ public:
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
-    void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
+    // As on Linux: a terminal screen chosen where no terminal is shows nowhere.
+    void chooseLocalScreen(LocalScreen where) override {
+        localScreen = where == LocalScreen::terminal && !terminalPresent ? LocalScreen::headless : where;
+    }
     bool offerLocalScreen(const std::string& name) override {
         offeredScreens.push_back(name);
         return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
@@ -144,6 +147,7 @@ public:
     // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
     std::string refuseHandleAs;
     bool standardInputPipe = false;
+    bool terminalPresent = true;  // false: the door started under inetd, systemd or socat
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds
