@@ -74,6 +74,13 @@ bool lineHasSpeed(Game& g) {
                            (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
+// The BBS named a handle the door was not started with: the caller is taken to be on
+// standard I/O, and the sysop finds why when that was wrong.
+void noteHandleNotOpen(Game& g) {
+    appendDatedErrorLog(g, "DOOR32.SYS handle " + std::to_string(g.door.door32Handle) +
+                               " is not open in the door; the caller is taken to be on standard input and output.");
+}
+
 // Three rows of the local screen at most.
 constexpr std::size_t shownLineLimit = 240;
 
@@ -170,6 +177,8 @@ void openCallerLine(Game& g) {
     }
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
+    if (request->kind == LineRequest::Kind::descriptor && !request->onStandardIo() && onStandardIo)
+        noteHandleNotOpen(g);
     g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
     // The terminal beside a caller on a device or a socket is the sysop's own.
     d.sysopShell = !onStandardIo;

@@ -20,7 +20,7 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
     }
     try {
         if (!g.door.leavesFolderAlone)
-            appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + refusal.message);
+            appendDatedErrorLog(g, refusal.message);
     } catch (const ErrorLogFailed&) {
         // A folder we may not write still gets its refusal told, and its status.
     }

@@ -203,6 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"SerialFile", 1, [](const std::filesystem::path& d) { return ::open((d / "HANDLE").c_str(), O_RDWR | O_CREAT, 0600); }, "a file, not a terminal"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A handle the BBS names but the door was not started with is no pipe or socket of the
+// door's own, whatever number those took: the caller is on standard I/O, and the error
+// log says the handle was not open.
+TEST_F(HandedCaller, AHandleThatIsNotOpenIsStandardIoWhateverItsNumber) {
+    for (int handle : {3, 4}) {
+        // Not handed on by this test either.
+        if (::fcntl(handle, F_GETFD) != -1) ::fcntl(handle, F_SETFD, FD_CLOEXEC);
+        dropFile("DOOR32.SYS", door32(2, handle, "0"));
+        std::filesystem::remove(dir.path() / "TARMADE.ERR");
+        PtySession game(TARMADE_BINARY, {"/DOOR32"}, dir.path(), 25, 80);
+        ASSERT_TRUE(game.waitForText(titlePrompt)) << handle << game.screen().text();
+        EXPECT_FALSE(game.screen().contains("a pipe")) << game.screen().text();
+        quitFromTheTitle(game);
+        EXPECT_EQ(game.waitExit(), 0);
+        EXPECT_NE(read("TARMADE.ERR").find("DOOR32.SYS handle " + std::to_string(handle) + " is not open in the door"),
+                  std::string::npos)
+            << read("TARMADE.ERR");
+    }
+}
+
 struct DamagedCase {
     const char* name;
     const char* commandLine;

@@ -41,7 +41,10 @@ PosixPlatform::PosixPlatform(int inFd, int outFd)
 }
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
-    channel_ = openLine(request, signals_.readFd(), [this] { handleSignals(); });
+    LineRequest line = request;
+    // A number the door's own descriptors took since it started is no handle of the BBS's.
+    if (line.kind == LineRequest::Kind::descriptor && line.fd > 1 && !inherited_.has(line.fd)) line.fd = -1;
+    channel_ = openLine(line, signals_.readFd(), [this] { handleSignals(); });
     return *channel_;
 }
 

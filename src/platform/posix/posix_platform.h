@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/file_log_sink.h"
+#include "platform/posix/inherited_handles.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
@@ -64,6 +65,8 @@ private:
     // How long a poll may sleep before the screen socket lets a slow hello go.
     int socketWaitMs() const;
 
+    // First, before the platform opens anything of its own.
+    InheritedHandles inherited_;
     SignalPipe signals_;
     PosixClock clock_;
     TerminalConsole console_;
