@@ -26,6 +26,10 @@ void readPortMode(ConfigSettings& c, const std::string& line7) {
 
 }  // namespace
 
+bool hornOff(const std::vector<std::string>& lines) {
+    return lines.size() >= 12 && lineContains(upperCase(lineAt(lines, 12)), "HORN OFF");
+}
+
 ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::optional<std::string>& dropPath) {
     ConfigSettings c;
     c.bbsName = lineAt(lines, 1);
@@ -46,7 +50,7 @@ ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::opt
         c.logDevice = printer;
     }
     c.ansiLocal = lineContains(lineAt(lines, 9), "BIOS") ? -1 : 0;
-    c.bellOff = lines.size() >= 12 && lineContains(upperCase(lineAt(lines, 12)), "HORN OFF");
+    c.bellOff = hornOff(lines);
     return c;
 }
 

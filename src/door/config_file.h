@@ -32,6 +32,9 @@ struct ConfigSettings {
 ConfigSettings parseConfig(const std::vector<std::string>& lines,
                            const std::optional<std::string>& dropPath = std::nullopt);
 
+// Line 12 says HORN OFF: the bell is silent. Read by every start-up, /GEN among them.
+bool hornOff(const std::vector<std::string>& lines);
+
 // The settings into the game (door settings, ansiLocal and localErase, the bell).
 void applyConfig(Game& g, const ConfigSettings& settings);
 

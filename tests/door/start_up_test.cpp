@@ -259,6 +259,22 @@ INSTANTIATE_TEST_SUITE_P(Table, GenericPort,
                                          GenCase{"/GEN COM4 2", "COM1:", 1, "1200", 0}),
                          [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
+// HORN OFF silences /GEN's bells as every drop-file start-up's, even where line 4
+// says N/A (this start-up reads no drop file).
+TEST(StartUp, GenericPortReadsHornOff) {
+    for (const char* dropLine : {"N/A", "DOOR.SYS"}) {
+        StartUp s("/GEN COM2 5");
+        s.h.writeFile("TARMADE.CFG", std::string("BBS\r\nSam\r\nSysop\r\n") + dropLine +
+                                         "\r\nN/A\r\nN/A\r\n\r\n\r\n\r\n\r\n\r\nhorn off\r\n");
+        s.h.callerBytes("JOHN SMITH\r", 1);
+        s.h.callerBytes("Q", 1);
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(s.h.g().door.bell, "") << dropLine;
+        EXPECT_EQ(s.h.callerText().find('\a'), std::string::npos) << dropLine;
+        EXPECT_EQ(s.h.g().door.bbsName, "DOS") << "the rest of the file is not /GEN's";
+    }
+}
+
 TEST(StartUp, GenericPortRefusesSpeedDigitOne) {
     StartUp s("/GEN COM1 1");
     EXPECT_EQ(s.run(), exitSetUpRefused);
