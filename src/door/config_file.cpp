@@ -50,6 +50,7 @@ ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::opt
         c.logDevice = printer;
     }
     c.ansiLocal = lineContains(lineAt(lines, 9), "BIOS") ? -1 : 0;
+    c.noLocalScreen = lineContains(upperCase(lineAt(lines, 9)), "NONE");
     c.bellOff = hornOff(lines);
     return c;
 }
@@ -67,6 +68,7 @@ void applyConfig(Game& g, const ConfigSettings& c) {
     d.flowControl = c.flowControl;
     d.logFlag = c.logFlag;
     d.logDevice = c.logDevice;
+    d.noLocalScreen = c.noLocalScreen;
     if (c.ansiLocal) {
         g.term.ansiLocal = -1;
         // A backspace erases on the DOS console too.

@@ -23,6 +23,7 @@ struct ConfigSettings {
     int16_t logFlag = 0;      // line 8: LPT
     std::string logDevice;
     int16_t ansiLocal = 0;  // line 9: BIOS
+    bool noLocalScreen = false;  // line 9: NONE
     bool bellOff = false;   // line 12: HORN OFF
 };
 

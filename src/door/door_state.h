@@ -81,6 +81,9 @@ struct DoorState {
     // F5 may start a shell: /LOCAL play, or the node's own terminal beside a caller on a
     // device or a socket. Never when the caller may be the one at the terminal.
     bool sysopShell = false;
+    // Configuration line 9 says NONE: the terminal the door runs on is no local screen
+    // beside a remote caller (a BBS that runs in a terminal starts every node's door there).
+    bool noLocalScreen = false;
     // No configuration file: this is no door folder, and the door leaves no file in it
     // (no error log, no play log line).
     bool leavesFolderAlone = false;

@@ -149,6 +149,8 @@ struct PlaceCase {
     LocalScreen screen;
     bool line;  // a line was opened for the caller
     bool shell;
+    ConsoleOwner owner = ConsoleOwner::sysop;
+    std::map<std::size_t, std::string> config = {};
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -156,15 +158,17 @@ class CallerPlace : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(CallerPlace, DecidesTheScreenTheLineAndTheShell) {
     const PlaceCase& c = GetParam();
-    DropStart s(c.commandLine, c.fixture, fixtureWith(c.fixture, c.change));
+    DropStart s(c.commandLine, c.fixture, fixtureWith(c.fixture, c.change), c.config);
     for (const std::string& e : c.env) s.h.platform.env.push_back(e);
     s.h.platform.standardInputPipe = c.standardInputPipe;
+    s.h.platform.owner = c.owner;
     EXPECT_EQ(s.run(), 0) << s.h.screenText();
     EXPECT_TRUE(s.played());
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
     EXPECT_EQ(s.h.platform.lastRequest.kind != LineRequest::Kind::none, c.line);
     EXPECT_EQ(s.h.g().door.sysopShell, c.shell);
-    if (c.screen == LocalScreen::headless) {
+    // With no screen for other reasons, the caller is on standard I/O.
+    if (c.screen == LocalScreen::headless && c.owner == ConsoleOwner::sysop && c.config.empty()) {
         EXPECT_EQ(s.h.platform.lastRequest.kind, LineRequest::Kind::stdio);
         EXPECT_FALSE(s.h.platform.lastRequest.telnet);
         EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
@@ -181,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"door32_comm_type_0_pipe", "/DOOR32", "DOOR32.SYS", {{1, "0"}, {3, "0"}}, {}, true, LocalScreen::headless, true, false},
         PlaceCase{"remote_on_standard_io", "/GAP", "DOOR.SYS", {}, {}, false, LocalScreen::headless, true, false},
         PlaceCase{"remote_on_a_device", "/GAP", "DOOR.SYS", {}, {"TARMADE_COM2=/dev/ttyS1"}, false, LocalScreen::terminal, true, true},
-        PlaceCase{"remote_on_a_socket", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, true}),
+        PlaceCase{"remote_on_a_socket", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, true},
+        // The terminal the BBS relays to the caller, or one nothing showed to be the sysop's.
+        PlaceCase{"socket_beside_the_callers_terminal", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::headless, true, false, ConsoleOwner::caller},
+        PlaceCase{"socket_beside_an_unknown_terminal", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, false, ConsoleOwner::unknown},
+        // Configuration line 9 NONE: no local screen beside any remote caller.
+        PlaceCase{"no_local_screen_by_the_sysops_word", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::headless, true, false, ConsoleOwner::sysop, {{9, "none"}}},
+        PlaceCase{"no_local_screen_beside_a_device", "/GAP", "DOOR.SYS", {}, {"TARMADE_COM2=/dev/ttyS1"}, false, LocalScreen::headless, true, false, ConsoleOwner::sysop, {{9, "NONE"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DropStart, Door32RecordsTheInheritedLine) {

@@ -146,6 +146,44 @@ TEST_F(HandedCaller, ACommTypeTwoSocketSeesNoIacFromTheDoor) {
     EXPECT_EQ(caller.received().find('\xff'), std::string::npos);
 }
 
+// A BBS that runs the door on a terminal it relays to the caller, while its DOOR32.SYS
+// names the caller's socket: the caller's terminal answers the measuring on both, and
+// that terminal is no local screen (its keys are the caller's, never the sysop's). A
+// terminal that stays silent is the sysop's own and shows the game.
+class BesideASocket : public HandedCaller, public testing::WithParamInterface<bool> {};
+
+TEST_P(BesideASocket, TheTerminalIsALocalScreenOnlyWhenTheCallersAnswerIsNotOnIt) {
+    const bool relayed = GetParam();
+    LoopbackPair tcp;
+    dropFile("DOOR32.SYS", door32(2, tcp.door, "0"));
+    ScopedEnv shell("TARMADE_SHELL", "/bin/sh");
+    PtySession terminal(TARMADE_BINARY, {"/DOOR32"}, dir.path(), 25, 80);
+    ::close(tcp.door);
+    CallerEnd caller(tcp.caller);
+    ASSERT_TRUE(caller.waitForNew("\x1b[6n", 10)) << caller.received();
+    const std::string answer = "\x1b[1;3R";
+    caller.send(answer);
+    if (relayed) terminal.send(answer);
+    ASSERT_TRUE(caller.waitForText(titlePrompt, 10)) << caller.screen().text();
+    if (relayed) {
+        terminal.pump(500);
+        EXPECT_FALSE(terminal.screen().contains("(P)lay")) << terminal.screen().text();
+        // ESC and F5 from there are nobody's sysop keys: the game goes on, with no shell.
+        terminal.send("\x1b");
+        terminal.send(f5);
+        terminal.pump(1500);
+        EXPECT_FALSE(caller.screen().contains("$")) << caller.screen().text();
+        EXPECT_FALSE(terminal.screen().contains("$")) << terminal.screen().text();
+    } else {
+        EXPECT_TRUE(terminal.waitForText(titlePrompt, 10)) << terminal.screen().text();
+    }
+    quitFromTheTitle(caller);
+    EXPECT_EQ(terminal.waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BesideASocket, testing::Bool(),
+                         [](const auto& p) { return p.param ? "Relayed" : "TheSysops"; });
+
 struct HandleCase {
     const char* name;
     int commType;

@@ -133,6 +133,7 @@ public:
             if (label == "Where" && (placesShown.empty() || placesShown.back() != value)) placesShown.push_back(value);
     }
     bool localScreenOnTerminal() override { return localScreen == LocalScreen::terminal; }
+    ConsoleOwner consoleOwner() override { return owner; }
     void tellWithoutScreen(const std::string& line) override { standardError += line + "\n"; }
 
     FakeClock& fakeClock() { return clock_; }
@@ -148,6 +149,7 @@ public:
     std::string refuseHandleAs;
     bool standardInputPipe = false;
     bool terminalPresent = true;  // false: the door started under inetd, systemd or socat
+    ConsoleOwner owner = ConsoleOwner::sysop;  // whose the terminal showed itself to be
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds

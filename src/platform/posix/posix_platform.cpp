@@ -8,12 +8,14 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "common/errors.h"
 #include "platform/posix/handle_kind.h"
 #include "platform/posix/monotonic.h"
 #include "platform/posix/open_line.h"
+#include "platform/posix/relayed_console.h"
 
 extern char** environ;
 
@@ -22,6 +24,8 @@ namespace {
 // Waits are bounded by their own deadlines; the cap only guards against a clock that
 // jumps. The status line changes once a minute, so waking more often is waste.
 constexpr double longestIdle = 60.0;
+// How long after the caller's answer on the line its copy may still reach the terminal.
+constexpr double relayedAnswerWait = 0.25;
 }
 
 bool PosixPlatform::standardInputIsPipeOrSocket() { return isPipeOrSocket(0); }
@@ -44,7 +48,23 @@ CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
     LineRequest line = request;
     // A number the door's own descriptors took since it started is no handle of the BBS's.
     if (line.kind == LineRequest::Kind::descriptor && line.fd > 1 && !inherited_.has(line.fd)) line.fd = -1;
+    // A terminal beside a caller on a socket may be one the BBS relays to that caller:
+    // the caller's terminal then answers the measuring there too.
+    using Kind = LineRequest::Kind;
+    const bool besideTerminal = (line.kind == Kind::tcp || (line.kind == Kind::descriptor && line.fd > 1)) &&
+                                ::isatty(console_.inFd()) && ::isatty(console_.outFd());
+    std::optional<RelayedConsole> watch;
+    if (besideTerminal && !line.charset) watch.emplace(console_.inFd());
     channel_ = openLine(line, signals_.readFd(), [this] { handleSignals(); });
+    owner_ = line.kind == Kind::serial ? ConsoleOwner::sysop : ConsoleOwner::unknown;
+    if (watch) {
+        const bool answered = channel_->terminalAnswered();
+        // The copy of an answer comes about when the line's own did.
+        if (watch->sawPositionReport(answered ? relayedAnswerWait : 0))
+            owner_ = ConsoleOwner::caller;
+        else if (answered)
+            owner_ = ConsoleOwner::sysop;
+    }
     return *channel_;
 }
 

@@ -35,6 +35,7 @@ public:
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
     bool standardInputIsPipeOrSocket() override;
+    ConsoleOwner consoleOwner() override { return owner_; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
     // Standard error, whatever it is: a terminal, the BBS's log, a file.
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<ScreenSocket> screen_;
     std::vector<std::pair<std::string, std::string>> status_;
     double startedAt_;
+    ConsoleOwner owner_ = ConsoleOwner::unknown;
 };
 
 }  // namespace tarm::posix
