@@ -85,7 +85,9 @@ void checkDropFile(Game& g) {
 
 void readConfig(Game& g) {
     ErrorPlace here{g, place::configuration};
-    const ConfigSettings settings = parseConfig(readTextFileLines(g.door.fileName), g.door.dropFileOption);
+    // A missing file, read only to find the caller who is told so, has no settings.
+    const std::vector<std::string> lines = g.door.refusalDue ? std::vector<std::string>{} : readTextFileLines(g.door.fileName);
+    const ConfigSettings settings = parseConfig(lines, g.door.dropFileOption);
     applyConfig(g, settings);
     // With N/A no reader can find its caller (nor may it read this file as one): say what is wrong.
     if (settings.dropPathIsNA) {

@@ -185,6 +185,7 @@ void openCallerLine(Game& g) {
     // The shell only at a terminal known to be the sysop's own: beside a caller on a
     // device, or one whose terminal answered on the line and not here.
     d.sysopShell = screenHere && owner == ConsoleOwner::sysop;
+    if (d.refusalDue) refuseSetUp(g, Refusal{*d.refusalDue, false, 0});
     // Whether or not anybody sits at the node's terminal (a BBS's socket mode gives the
     // door one nobody watches, or none at all), the sysop can watch from a shell.
     offerScreen(g);

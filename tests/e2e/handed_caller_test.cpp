@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(Table, OnASocketPair,
                                          SocketPairCase{"DoorSysLocal", "DOOR.SYS", localDoorSys(), "/GAP"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Node 3 of a BBS that numbers a node per connection, in a folder with no configuration
+// file for it: the caller on standard I/O is told why, in a caller's line ends, and the
+// folder's error log keeps it for the sysop.
+TEST_F(HandedCaller, ANodeWithoutConfigurationTellsItsCallerAndTheFoldersLog) {
+    write("TARMADE.DAT", "");
+    std::string remote = localDoorSys();
+    remote.replace(0, 5, "COM1:");
+    write("NODE3.SYS", remote);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    Spawned game({TARMADE_BINARY, "/GAP", "NODE", "3", "--drop-file", "NODE3.SYS"}, dir.path(), pair[1]);
+    ::close(pair[1]);
+    CallerEnd caller(pair[0]);
+    const std::string said = "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.";
+    EXPECT_TRUE(caller.waitForText(said + "\r\n", 10)) << caller.received();
+    EXPECT_EQ(game.waitExit(), 2);
+    EXPECT_NE(read("TARMADE.ERR").find("  " + said + "\r\n"), std::string::npos) << read("TARMADE.ERR");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMAD3.ERR"));
+}
+
 // The caller's end of a telnet socket, told apart from the door's bytes.
 TEST_F(HandedCaller, ACommTypeTwoSocketSeesNoIacFromTheDoor) {
     LoopbackPair tcp;

@@ -183,7 +183,8 @@ bool PosixPlatform::offerLocalScreen(const std::string& name) {
 }
 
 int PosixPlatform::processId() { return static_cast<int>(::getpid()); }
-void PosixPlatform::tellWithoutScreen(const std::string& line) { writeQuietly(2, line + "\n"); }
+// A BBS may pass standard error on to its caller: the line ends as a caller's line does.
+void PosixPlatform::tellWithoutScreen(const std::string& line) { writeQuietly(2, line + "\r\n"); }
 
 void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) {
     status_ = fields;
