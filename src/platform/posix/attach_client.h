@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ inline constexpr char leaveKeys[] = "\x1d\x03";
 // the node's end, 1 when no screen could be had (nothing is shown nor sent to a socket
 // of another user).
 int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1, uid_t self = ::geteuid());
+
+// What --nodes shows of a game that takes the connection and says nothing (stopped or stuck).
+inline constexpr std::string_view notAnswering = "(not answering: stopped or stuck)";
 
 struct NodeStatus {
     std::string socketName;
