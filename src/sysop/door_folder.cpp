@@ -59,6 +59,10 @@ std::string nextSteps(const DoorFolderPlan& plan) {
     out += "  1. Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
            ": line 1 your BBS's name, lines 2 and 3 your name,\n"
            "     line 4 the drop file your BBS writes (or pass --drop-file PATH on the command line).\n";
+    if (plan.nodes > 0)
+        out += "     A node past " + std::to_string(plan.nodes) +
+               " (a BBS counting a node per connection) plays with\n"
+               "     TARMADE.CFG's settings when the BBS passes its drop file (--drop-file).\n";
     out += "  2. Try it yourself: cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
     out += "  3. Make " + dir + "/run the door's command in your BBS,\n"
            "     with its drop-file switch" + std::string(plan.nodes > 0 ? " and NODE n" : "") + ".\n";
@@ -87,7 +91,8 @@ std::string exampleConfig(int node) {
         " 7 port mode: LOCKED and the speed at the start of the line (LOCKED 38400) keeps",
         "   the port at that speed with flow control; RTS/CTS anywhere: flow control alone",
         " 8 a log printer: a line containing LPT names it (LPT1)",
-        " 9 BIOS (in capitals) draws the local screen through the console output",
+        " 9 BIOS (in capitals) draws the local screen through the console output;",
+        "   NONE: no local screen beside a remote caller (a BBS that runs in a terminal)",
         " 12 HORN OFF silences the bell",
         std::string(usedLinesText),
     };
