@@ -136,7 +136,7 @@ enum class Ending { detached, nodeEnded, refused, signalled };
 constexpr int firstFrameMs = 1500;
 
 std::string silentNodeText(const std::string& path) {
-    return "the node on " + path + " does not answer: its game is stopped (kill -STOP) or stuck.";
+    return "the game on " + path + " does not answer (stopped or stuck).";
 }
 
 Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term, std::string& refusal,
