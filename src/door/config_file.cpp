@@ -77,6 +77,11 @@ void applyConfig(Game& g, const ConfigSettings& c) {
     if (c.bellOff) d.bell.clear();
 }
 
+void readBellSetting(Game& g) {
+    ErrorPlace here{g, place::configuration};
+    if (hornOff(readTextFileLines(g.door.fileName))) g.door.bell.clear();
+}
+
 void checkDropFile(Game& g) {
     g.door.fileName = g.door.dropPath;
     fileCheck(g);

@@ -36,6 +36,10 @@ ConfigSettings parseConfig(const std::vector<std::string>& lines,
 // Line 12 says HORN OFF: the bell is silent. Read by every start-up, /GEN among them.
 bool hornOff(const std::vector<std::string>& lines);
 
+// The bell setting alone, for the start-ups that read nothing else of the file
+// (door.fileName): /LOCAL and /GEN.
+void readBellSetting(Game& g);
+
 // The settings into the game (door settings, ansiLocal and localErase, the bell).
 void applyConfig(Game& g, const ConfigSettings& settings);
 

@@ -1,11 +1,9 @@
 #include "door/generic_start.h"
 
 #include "common/numbers.h"
-#include "common/places.h"
 #include "common/tables.h"
 #include "door/command_line.h"
 #include "door/config_file.h"
-#include "door/drop_lines.h"
 #include "door/player_name.h"
 #include "door/serial_port.h"
 #include "terminal/input.h"
@@ -28,11 +26,7 @@ void startFromCommandLine(Game& g) {
     if (speedCode >= baudTable.size() || speedCode == 1) refuseCommandLine(g);
     g.door.baudText = std::string(baudTable[speedCode]);
     if (commandLine.find("AN") != std::string::npos) g.term.colourMode = -1;
-    {
-        // Nothing else of the configuration file is this start-up's; its bell is the sysop's.
-        ErrorPlace here{g, place::configuration};
-        if (hornOff(readTextFileLines(g.door.fileName))) g.door.bell.clear();
-    }
+    readBellSetting(g);
 
     // The port opens now so that the name prompt reaches the caller.
     openCallerLine(g);
