@@ -187,9 +187,12 @@ long endedProcess() {
 }
 
 // The temporary names this process would try first for `target`.
-std::string ownTempName(const std::string& target, int number) {
-    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".TMP";
+// A temporary name of `target` for a writer of process `process`.
+std::string tempName(const std::string& target, long process, int number) {
+    return "." + target + "." + std::to_string(process) + "-" + std::to_string(number) + ".TMP";
 }
+
+std::string ownTempName(const std::string& target, int number) { return tempName(target, ::getpid(), number); }
 
 // What may lie at a temporary name when a file is replaced, at the name this writer
 // would take first or at the one every writer once took. Nothing put there is followed,
@@ -247,11 +250,9 @@ TEST(TemporaryFile, StaleOnesOfKilledWritersAreCleared) {
     Folder dir;
     dir.write("TARMADE.DAT", "old board");
     const long ended = endedProcess();
-    const std::string stale = "TARMADE.DAT." + std::to_string(ended) + "-1.TMP",
-                      stale2 = "TARMADE.DAT." + std::to_string(ended) + "-2.TMP",
-                      live = "TARMADE.DAT." + std::to_string(::getppid()) + "-1.TMP",
-                      linked = "TARMADE.DAT." + std::to_string(ended) + "-3.TMP",
-                      otherFile = "SCORBORD.ASC." + std::to_string(ended) + "-1.TMP";
+    const std::string stale = tempName("TARMADE.DAT", ended, 1), stale2 = tempName("TARMADE.DAT", ended, 2),
+                      live = tempName("TARMADE.DAT", ::getppid(), 1), linked = tempName("TARMADE.DAT", ended, 3),
+                      otherFile = tempName("SCORBORD.ASC", ended, 1);
     for (const std::string& name : {stale, stale2, live, otherFile}) dir.write(name, "half");
     fs::create_symlink("TARMADE.DAT", linked);
     replaceFile("TARMADE.DAT", "new board");
@@ -263,7 +264,7 @@ TEST(TemporaryFile, SomeoneElsesFileStaysWhereItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
     Folder dir;
     dir.write("TARMADE.DAT", "old board");
-    const std::string theirs = "TARMADE.DAT." + std::to_string(endedProcess()) + "-1.TMP";
+    const std::string theirs = tempName("TARMADE.DAT", endedProcess(), 1);
     for (const std::string& name : {theirs, std::string("TARMADE.DAT.TMP"), ownTempName("TARMADE.DAT", 1)}) {
         dir.write(name, "theirs");
         ASSERT_EQ(::chown(name.c_str(), 4321, 4321), 0);
