@@ -383,6 +383,12 @@ fsys::File openLockFile(const std::string& path) {
     // An older door's lock file, readable by all: the owner keeps it to himself from now on
     // (a read-only folder may keep it as it is).
     if (info.ours && (info.permissions & 077) != 0) (void)fsys::makeOwnerOnly(f);
+    // Root's own lock in a folder of the door's user would shut that user out of it: it
+    // is given to the folder's owner, as a lock made by the door itself would be.
+    fsys::FileInfo folder;
+    if (info.ours && info.administrators && !fsys::infoOf(folderPart(path).empty() ? "." : folderPart(path), true, folder) &&
+        !folder.administrators)
+        (void)fsys::giveTo(f, folder);
     return f;
 }
 

@@ -97,6 +97,8 @@ bool runsAsAdministrator();
 
 // Gives a new file the permissions and (where this user may) the owner of `like`.
 SystemError copyOwnership(const File& f, const FileInfo& like);
+// Gives the file to the owner and group of `like` (only root may).
+SystemError giveTo(const File& f, const FileInfo& like);
 // Only the owner may read or write the file.
 SystemError makeOwnerOnly(const File& f);
 

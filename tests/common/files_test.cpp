@@ -418,6 +418,61 @@ TEST(LockFile, WorksInAReadOnlyFolder) {
     EXPECT_EQ(errorOf([] { appendLine("NEW.TXT", "x"); }), err::permissionDenied);
 }
 
+// Whoever can open the lock file can hold the lock: it is made, or kept, for its owner
+// alone.
+TEST(LockFile, IsReadableByItsOwnerOnly) {
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "an older door's lock file" : "a new lock file");
+        Folder dir;
+        if (there) {
+            dir.write("TARMADE.LCK", "");
+            ASSERT_EQ(::chmod("TARMADE.LCK", 0644), 0);
+        }
+        { FileLock lock("TARMADE.LCK"); }
+        struct stat st {};
+        ASSERT_EQ(::stat("TARMADE.LCK", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
+// A lock file another user made (another user could hold it and stall every node) is
+// refused, naming the file and its owner; the user's own and root's serve.
+TEST(LockFile, NeverThroughAnotherUsersLockFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users and become one";
+    constexpr uid_t door = 4321, other = 4322;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        bool refused;
+    };
+    const Case cases[] = {{"another user's", other, true}, {"the door user's own", door, false}, {"root's", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        dir.write("TARMADE.LCK", "");
+        ASSERT_EQ(::chown("TARMADE.LCK", c.owner, c.owner), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(20);
+            if (::setegid(door) != 0 || ::seteuid(door) != 0) ::_exit(100);
+            try {
+                FileLock lock("TARMADE.LCK");
+            } catch (const GameError& e) {
+                const bool named = e.detail.find("TARMADE.LCK") != std::string::npos &&
+                                   e.detail.find(std::to_string(other)) != std::string::npos;
+                ::_exit(e.number == err::pathAccess && named ? 1 : 101);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.refused ? 1 : 0);
+    }
+}
+
 // A link or a FIFO planted at a log's name: nothing is written through it or waited for.
 TEST(AppendedLines, NeverThroughALinkNorToAnOddFile) {
     Folder dir;

@@ -158,6 +158,10 @@ SystemError copyOwnership(const File& f, const FileInfo& like) {
     return {};
 }
 
+SystemError giveTo(const File& f, const FileInfo& like) {
+    return ::fchown(fd(f), like.owner, like.group) == 0 ? SystemError{} : lastFailure();
+}
+
 SystemError makeOwnerOnly(const File& f) { return ::fchmod(fd(f), 0600) == 0 ? SystemError{} : lastFailure(); }
 
 SystemError lockFile(const File& f, bool wait) {
