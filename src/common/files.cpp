@@ -302,7 +302,7 @@ std::string writeTarget(std::string_view name) {
             throw GameError{err::pathAccess, path + " is a symbolic link of another user; not followed"};
         std::string link;
         orRaise(fsys::readLink(path, link), "follow " + path);
-        path = link.starts_with('/') ? link : folderPart(path) + link;
+        path = fsys::isAbsolutePath(link) ? link : folderPart(path) + link;
     }
     throw GameError{err::pathAccess, "follow " + std::string(name) + ": too many levels of symbolic links"};
 }

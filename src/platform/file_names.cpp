@@ -20,6 +20,15 @@ std::string folderPart(std::string_view path) {
     return {};
 }
 
+bool isAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+    if (path.size() >= 3 && path[1] == ':' && endsFolder(path[2])) return true;
+    return path.starts_with("\\\\") || path.starts_with("//");
+#else
+    return path.starts_with('/');
+#endif
+}
+
 std::string joined(std::string_view folder, std::string_view name) {
     std::string out(folder);
     if (!out.empty() && !endsFolder(out.back())) out += '/';

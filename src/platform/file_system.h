@@ -143,6 +143,9 @@ std::uint64_t unpredictableNumber();
 // The folder part of a path with its separator ("" for a bare name): "a/b" gives "a/".
 // On Windows a backslash and a drive's colon end a folder too.
 std::string folderPart(std::string_view path);
+// A path that names its place from the top (a drive or a share on Windows), not from
+// the folder it is read in.
+bool isAbsolutePath(std::string_view path);
 // A name in a folder: "a" and "b" give "a/b"; an empty folder gives the name alone.
 std::string joined(std::string_view folder, std::string_view name);
 

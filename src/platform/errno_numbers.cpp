@@ -1,3 +1,4 @@
+// The C library's error numbers are named alike on every system this door runs on.
 #include <cerrno>
 
 #include "common/errors.h"
@@ -12,7 +13,9 @@ int16_t errorNumberFor(int e) {
     case EPERM:
     case EROFS: return err::permissionDenied;
     case ENOSPC:
+#ifdef EDQUOT  // a quota: not every system's C library knows one
     case EDQUOT:
+#endif
     case EFBIG: return err::diskFull;
     case EMFILE:
     case ENFILE: return err::tooManyFiles;
