@@ -378,8 +378,8 @@ fsys::File openLockFile(const std::string& path) {
     // Whoever can open the lock file can hold the lock and stall every node.
     if (!isTrustedOwner(info) && !fsys::runsAsAdministrator())
         throw GameError{err::pathAccess, path + " belongs to " + fsys::ownerName(info) +
-                                             ", not to the user the door runs as; not used as the lock "
-                                             "(remove it, or run the door as its owner)"};
+                                             ", not to the user the door runs as: not used as the lock; "
+                                             "remove it, or run the door as its owner"};
     // An older door's lock file, readable by all: the owner keeps it to himself from now on
     // (a read-only folder may keep it as it is).
     if (info.ours && (info.permissions & 077) != 0) (void)fsys::makeOwnerOnly(f);
