@@ -28,6 +28,7 @@ struct SystemError {
     };
     Kind kind = Kind::none;
     int code = 0;
+    // True when the call failed.
     explicit operator bool() const { return kind != Kind::none; }
 };
 
