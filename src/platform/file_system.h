@@ -20,6 +20,7 @@ struct SystemError {
         none,
         nameTaken,        // the name exists (an exclusive create, a move that never replaces)
         notThere,         // no such file or folder
+        notAFolder,       // a part of the path that should be a folder is a file
         isLink,           // a symbolic link where a call refuses to follow one
         notPermitted,     // no right to do it (also a read-only file system)
         otherFileSystem,  // a rename or link across file systems
