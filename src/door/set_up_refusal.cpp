@@ -1,8 +1,8 @@
 #include "door/set_up_refusal.h"
 
 #include "common/error_log.h"
-#include "common/tables.h"
 #include "common/numbers.h"
+#include "common/tables.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"

@@ -111,10 +111,14 @@ void takeFolderConfiguration(Game& g) {
     const Refusal missing{"NO " + d.fileName + " found! " + std::string(helpHint), false, 3, {}, exitScreen};
     if (sw && readsDropFile(*sw) && d.dropFileOption && testFileExists(*d.dropFileOption)) {
         d.refusalDue = missing.message;
-        sw->start(g);
-        placeLocalCaller(g, *sw);
-        // The line opened, the refusal is told there (openCallerLine ends with it).
-        if (!playsLocally(g)) openCallerLine(g);
+        try {
+            sw->start(g);
+            placeLocalCaller(g, *sw);
+            // The line opened, the refusal is told there (openCallerLine ends with it).
+            if (!playsLocally(g)) openCallerLine(g);
+        } catch (const GameError&) {
+            // A drop file or a line that fails is not what the sysop must mend first.
+        }
         d.refusalDue.reset();
     }
     refuseSetUp(g, missing);
