@@ -74,13 +74,6 @@ bool lineHasSpeed(Game& g) {
                            (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
-// The BBS named a handle the door was not started with: the caller is taken to be on
-// standard I/O, and the sysop finds why when that was wrong.
-void noteHandleNotOpen(Game& g) {
-    appendDatedErrorLog(g, "DOOR32.SYS handle " + std::to_string(g.door.door32Handle) +
-                               " is not open in the door; the caller is taken to be on standard input and output.");
-}
-
 // Three rows of the local screen at most.
 constexpr std::size_t shownLineLimit = 240;
 
@@ -177,8 +170,6 @@ void openCallerLine(Game& g) {
     }
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
-    if (request->kind == LineRequest::Kind::descriptor && !request->onStandardIo() && onStandardIo)
-        noteHandleNotOpen(g);
     const ConsoleOwner owner = onStandardIo ? ConsoleOwner::caller : g.platform.consoleOwner();
     const bool screenHere = owner != ConsoleOwner::caller && !d.noLocalScreen;
     g.platform.chooseLocalScreen(screenHere ? LocalScreen::terminal : LocalScreen::headless);

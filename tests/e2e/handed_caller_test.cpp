@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // A handle the BBS names but the door was not started with is no pipe or socket of the
-// door's own, whatever number those took: the caller is on standard I/O, and the error
-// log says the handle was not open.
+// door's own, whatever number those took: the caller is on standard I/O, as for any
+// handle the door does not have, and nothing is refused.
 TEST_F(HandedCaller, AHandleThatIsNotOpenIsStandardIoWhateverItsNumber) {
     for (int handle : {3, 4}) {
         // Not handed on by this test either.
@@ -275,9 +275,7 @@ TEST_F(HandedCaller, AHandleThatIsNotOpenIsStandardIoWhateverItsNumber) {
         EXPECT_FALSE(game.screen().contains("a pipe")) << game.screen().text();
         quitFromTheTitle(game);
         EXPECT_EQ(game.waitExit(), 0);
-        EXPECT_NE(read("TARMADE.ERR").find("DOOR32.SYS handle " + std::to_string(handle) + " is not open in the door"),
-                  std::string::npos)
-            << read("TARMADE.ERR");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR")) << read("TARMADE.ERR");
     }
 }
 
