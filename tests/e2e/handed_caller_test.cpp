@@ -188,12 +188,15 @@ TEST_P(BesideASocket, TheTerminalIsALocalScreenOnlyWhenTheCallersAnswerIsNotOnIt
     if (relayed) {
         terminal.pump(500);
         EXPECT_FALSE(terminal.screen().contains("(P)lay")) << terminal.screen().text();
-        // ESC and F5 from there are nobody's sysop keys: the game goes on, with no shell.
+        // ESC and F5 from there are nobody's sysop keys, and Ctrl-C no signal: the game
+        // goes on, with no shell, and nothing typed there comes back to the caller.
         terminal.send("\x1b");
         terminal.send(f5);
+        terminal.send("\x03zz");
         terminal.pump(1500);
         EXPECT_FALSE(caller.screen().contains("$")) << caller.screen().text();
         EXPECT_FALSE(terminal.screen().contains("$")) << terminal.screen().text();
+        EXPECT_FALSE(terminal.screen().contains("zz")) << terminal.screen().text();
     } else {
         EXPECT_TRUE(terminal.waitForText(titlePrompt, 10)) << terminal.screen().text();
     }

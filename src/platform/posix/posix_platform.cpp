@@ -8,14 +8,12 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
-#include <optional>
 #include <vector>
 
 #include "common/errors.h"
 #include "platform/posix/handle_kind.h"
 #include "platform/posix/monotonic.h"
 #include "platform/posix/open_line.h"
-#include "platform/posix/relayed_console.h"
 
 extern char** environ;
 
@@ -53,17 +51,19 @@ CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
     using Kind = LineRequest::Kind;
     const bool besideTerminal = (line.kind == Kind::tcp || (line.kind == Kind::descriptor && line.fd > 1)) &&
                                 ::isatty(console_.inFd()) && ::isatty(console_.outFd());
-    std::optional<RelayedConsole> watch;
-    if (besideTerminal && !line.charset) watch.emplace(console_.inFd());
+    std::unique_ptr<RelayedConsole> watch;
+    if (besideTerminal && !line.charset) watch = std::make_unique<RelayedConsole>(console_.inFd());
     channel_ = openLine(line, signals_.readFd(), [this] { handleSignals(); });
     owner_ = line.kind == Kind::serial ? ConsoleOwner::sysop : ConsoleOwner::unknown;
     if (watch) {
         const bool answered = channel_->terminalAnswered();
         // The copy of an answer comes about when the line's own did.
-        if (watch->sawPositionReport(answered ? relayedAnswerWait : 0))
+        if (watch->sawPositionReport(answered ? relayedAnswerWait : 0)) {
             owner_ = ConsoleOwner::caller;
-        else if (answered)
+            relayed_ = std::move(watch);
+        } else if (answered) {
             owner_ = ConsoleOwner::sysop;
+        }
     }
     return *channel_;
 }

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/posix/file_log_sink.h"
 #include "platform/posix/inherited_handles.h"
+#include "platform/posix/relayed_console.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
@@ -78,6 +79,8 @@ private:
     std::vector<std::pair<std::string, std::string>> status_;
     double startedAt_;
     ConsoleOwner owner_ = ConsoleOwner::unknown;
+    // The terminal found to carry the caller's keys, kept quiet while the game plays.
+    std::unique_ptr<RelayedConsole> relayed_;
 };
 
 }  // namespace tarm::posix

@@ -15,7 +15,7 @@ namespace tarm::posix {
 RelayedConsole::RelayedConsole(int fd) : fd_(fd) {
     if (::tcgetattr(fd_, &saved_) != 0) return;
     struct termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     changed_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;

@@ -4,9 +4,12 @@
 namespace tarm::posix {
 
 // Tells whether the terminal the program runs on carries the caller's keys. Made before
-// the caller's line is measured: the terminal then hands over each byte as it comes and
-// echoes none, so a measuring answer that arrives here too is seen, and never shown
-// back to whoever sits at it. The terminal's settings are given back on destruction.
+// the caller's line is measured: the terminal then hands over each byte as it comes,
+// echoes none and makes no signal of any, so a measuring answer that arrives here too is
+// seen, and never shown back to whoever sits at it. Kept while the game plays beside a
+// terminal found to be the caller's: the caller's keys relayed there neither echo to
+// the caller twice nor stop the game (Ctrl-C). The terminal's settings are given back
+// on destruction.
 class RelayedConsole {
 public:
     explicit RelayedConsole(int fd);
