@@ -48,6 +48,8 @@ const char usage[] =
     "       tarmade --reset-scores [--yes]        keep a dated copy of the board, start an empty one\n"
     "       tarmade --league                      exchange the league's packets (LEAGUE.CFG)\n"
     "       tarmade --scores --league             print the top ten of the league\n"
+    "       tarmade --league-key [--show]         make the league key pair; --show: print it\n"
+    "       tarmade --league-boards               the league's boards as this board knows them\n"
     "       tarmade --nodes                       list the nodes playing in this folder\n"
     "       tarmade --attach [N]                  watch node N's local screen, N as --nodes shows it\n"
     "                                             (0-PID: a game without a node number, 0 while only one\n"
@@ -88,6 +90,11 @@ const char usage[] =
     "                     sent, LEAGUE.DAT and the bulletins LEAGUE.ASC, .SCR, .HTM; prints packets\n"
     "                     taken, set aside (moved to bad/, a line each in the error log) and sent\n"
     "  --scores --league  rank, name, board, date and profit of the league's ten best trips\n"
+    "  --league-key       makes the board's key pair: the private key in LEAGUE.KEY (the\n"
+    "                     door's user's alone, never replaced), the public key printed for\n"
+    "                     the hub's coordinator; --show prints the public key again\n"
+    "  --league-boards    each board: number, name, key fingerprint, newest state, when it\n"
+    "                     came, drivers\n"
     "  --nodes            each node playing here: node, player, speed, minutes, where, the\n"
     "                     caller's character set, time played, watcher\n"
     "  --attach [N]       the node's screen and its sysop keys: F1 status/help line, F9 chat,\n"
@@ -104,9 +111,10 @@ const char usage[] =
     "\n"
     "Files in the door's folder: TARMADE.CFG / TARMADn.CFG, TARMADE.DAT (the board),\n"
     "SCORBORD.ASC, .SCR and .HTM (bulletins), TARMADE.ERR / TARMADn.ERR (error log),\n"
-    "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC). Exit status: 0 a game\n"
-    "(a hang-up, a caller turned away), 1 a trapped failure, 2 a refused set-up, 128+n\n"
-    "another signal n. The manual page: man 6 tarmade.\n";
+    "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC), and for a league\n"
+    "LEAGUE.CFG, LEAGUE.KEY (the board's private key), LEAGUE.DAT and LEAGUE.ASC/.SCR/.HTM.\n"
+    "Exit status: 0 a game (a hang-up, a caller turned away), 1 a trapped failure, 2 a\n"
+    "refused set-up, 128+n another signal n. The manual page: man 6 tarmade.\n";
 
 // Beside an installed program, in the source tree of a build, or where the package puts it.
 std::string guidePath() {
@@ -260,6 +268,12 @@ std::optional<int> sysopOption(const Arguments& args) {
     if (args.size() == 2 && ((option == "--scores" && args[1] == "--league") || (option == "--league" && args[1] == "--scores")))
         return runTool([](tarm::Game& g) { return tarm::leagueScoresText(g); });
     if (option == "--league" && args.size() == 1) return runTool([](tarm::Game& g) { return tarm::runLeague(g); });
+    if (option == "--league-key" && (args.size() == 1 || (args.size() == 2 && args[1] == "--show"))) {
+        const bool show = args.size() == 2;
+        return runTool([show](tarm::Game&) { return tarm::makeLeagueKey(show); });
+    }
+    if (option == "--league-boards" && args.size() == 1)
+        return runTool([](tarm::Game& g) { return tarm::leagueBoardsText(g); });
     if (option == "--reset-scores") return resetScoresCommand(args);
     if (option != "--attach" && args.size() > 1) return usageError(option + " takes no arguments");
     if (option == "--help") {
