@@ -43,6 +43,14 @@ std::optional<PublicKey> readKeyText(std::string_view text) { return fromBase64<
 std::string signatureText(const Signature& signature) { return base64(signature); }
 std::optional<Signature> readSignatureText(std::string_view text) { return fromBase64<64>(text); }
 
+std::string contentDigest(std::string_view content) {
+    startCrypto();
+    std::string out(crypto_generichash_BYTES_MAX, '\0');
+    ::crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                         reinterpret_cast<const unsigned char*>(content.data()), content.size(), nullptr, 0);
+    return out;
+}
+
 std::string fingerprint(const PublicKey& key) {
     startCrypto();
     std::array<uint8_t, 16> hash{};

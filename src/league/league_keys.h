@@ -21,6 +21,10 @@ std::optional<PublicKey> readKeyText(std::string_view text);
 std::string signatureText(const Signature& signature);
 std::optional<Signature> readSignatureText(std::string_view text);
 
+// The 64-byte BLAKE2b hash of a long content, which is what a packet's signature signs:
+// one fast pass over a hub's many large packets instead of the signature's two.
+std::string contentDigest(std::string_view content);
+
 // A key's short fingerprint for a sysop's eye: eight hex digits of its hash.
 std::string fingerprint(const PublicKey& key);
 

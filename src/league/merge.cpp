@@ -118,10 +118,7 @@ MemberTaking memberTakes(KeptLeague& kept, const Packet& packet, int hub, const 
     };
     std::vector<const BoardState*> fresh;
     for (const BoardState& s : packet.states) {
-        if (s.board == kept.ownBoard) {
-            out.refusal = "a state claiming this board's own number (" + std::to_string(s.board) + ")";
-            return out;
-        }
+        if (s.board == kept.ownBoard) continue;  // this board's line is its own: the hub's copy changes nothing
         const auto key = keyOf(s.board);
         if (!key) {
             out.refusal = "a state of " + board(s.board) + ", which has no key in the hub's roster";
@@ -209,43 +206,46 @@ std::set<int> applyHubRoster(KeptLeague& kept, const std::map<int, PublicKey>& b
     return touched;
 }
 
-namespace {
-
-// A board's roster entry as the hub publishes it: the newest state it holds and its name.
-RosterEntry published(const KeptLeague& kept, int b) {
-    RosterEntry e = kept.roster.at(b).entry;
-    const auto s = kept.states.find(b);
-    e.newest = s == kept.states.end() ? 0 : s->second.number;
-    e.name = s == kept.states.end() ? std::string() : s->second.boardName;
-    return e;
+HubPackets::HubPackets(const KeptLeague& kept) : kept_(kept) {
+    std::set<int> boards;
+    for (const auto& [b, known] : kept.roster) {
+        boards.insert(b);
+        // As the hub publishes it: the newest state it holds and that state's name.
+        RosterEntry e = known.entry;
+        const auto s = kept.states.find(b);
+        e.newest = s == kept.states.end() ? 0 : s->second.number;
+        e.name = s == kept.states.end() ? std::string() : s->second.boardName;
+        rosterLines_[b] = rosterLine(e);
+        if (s != kept.states.end()) stateTexts_[b] = stateText(s->second);
+    }
+    boards_ = boardRanges(boards);
 }
 
-}  // namespace
-
-void hubPackets(const KeptLeague& kept, const MemberSending& sending, std::size_t budget,
-                const std::function<void(Packet&)>& write) {
-    Packet p{kept.league, kept.ownBoard, 0, 0, std::set<int>{}, {}, {}};
-    for (const auto& [b, known] : kept.roster) p.boards->insert(b);
+void HubPackets::forMember(const MemberSending& sending, std::size_t budget,
+                           const std::function<void(PacketLines&)>& write) const {
+    PacketLines p{kept_.league, kept_.ownBoard, 0, 0, &boards_, {}, {}};
     const auto start = [&] {
-        p.roster = {published(kept, kept.ownBoard)};
-        if (sending.to != kept.ownBoard && kept.roster.count(sending.to)) p.roster.push_back(published(kept, sending.to));
+        p.roster.clear();
+        p.states.clear();
+        p.roster.push_back(&rosterLines_.at(kept_.ownBoard));
+        if (sending.to != kept_.ownBoard && rosterLines_.count(sending.to)) p.roster.push_back(&rosterLines_.at(sending.to));
     };
     start();
     std::size_t size = 0;
     bool any = false;
     for (int b : sending.boards) {
-        if (b == sending.to || !kept.roster.count(b)) continue;
-        const auto s = kept.states.find(b);
-        const std::size_t more = 80 + (s == kept.states.end() ? 0 : stateText(s->second).size());
+        const auto line = rosterLines_.find(b);
+        if (b == sending.to || line == rosterLines_.end()) continue;
+        const auto text = stateTexts_.find(b);
+        const std::size_t more = line->second.size() + (text == stateTexts_.end() ? 0 : text->second.size());
         if (size > 0 && size + more > budget) {
             write(p);
             any = true;
             start();
-            p.states.clear();
             size = 0;
         }
-        if (b != kept.ownBoard) p.roster.push_back(published(kept, b));
-        if (s != kept.states.end()) p.states.push_back(s->second);
+        if (b != kept_.ownBoard) p.roster.push_back(&line->second);
+        if (text != stateTexts_.end()) p.states.push_back(&text->second);
         size += more;
     }
     if (size > 0 || (!any && sending.always)) write(p);

@@ -30,7 +30,8 @@ struct HubTaking {
 HubTaking hubTakes(KeptLeague& kept, const Packet& packet, const PublicKey& senderKey, const ReceiverClock& clock,
                    const SignatureCheck& check);
 
-// What a packet from the hub did on a member. A refusal takes nothing of it.
+// What a packet from the hub did on a member. A refusal takes nothing of it. A state of
+// the member's own board is left be: only the board itself changes its line.
 struct MemberTaking {
     std::string refusal;
     std::size_t taken = 0;     // states newer than the ones held
@@ -54,12 +55,21 @@ struct MemberSending {
     bool always = false;
 };
 
-// The hub's packets for one member, built one at a time and handed to `write` (which
-// gives each its number): the league's boards, the roster entries of this member, of
-// the hub and of every board it carries, and the states, at most `budget` bytes of
-// roster entries and states to a packet.
-void hubPackets(const KeptLeague& kept, const MemberSending& sending, std::size_t budget,
-                const std::function<void(Packet&)>& write);
+// The hub's packets to its members in one run. Each state's and roster line is made
+// once; each packet is built, handed to `write` (which gives it its number) and let go
+// before the next: the league's boards, the roster lines of the member, of the hub and
+// of every board it carries, and the states, at most `budget` bytes of roster lines and
+// states to a packet.
+class HubPackets {
+public:
+    explicit HubPackets(const KeptLeague& kept);
+    void forMember(const MemberSending& sending, std::size_t budget, const std::function<void(PacketLines&)>& write) const;
+
+private:
+    const KeptLeague& kept_;
+    std::string boards_;
+    std::map<int, std::string> rosterLines_, stateTexts_;
+};
 
 // The state number a day after the date and time (mm-dd-yyyy, hh:mm:ss), as
 // yyyymmddhhmmss; and the date and time themselves so.

@@ -27,14 +27,30 @@ std::optional<std::string_view> after(std::string_view line, std::string_view wo
 
 }  // namespace
 
-std::string packetBytes(const Packet& packet, const BoardKey& key) {
-    std::string content = std::string(header) + std::to_string(packetVersion) + "\n";
+std::string packetBytes(const PacketLines& packet, const BoardKey& key) {
+    std::size_t size = 200 + (packet.boards ? packet.boards->size() : 0);
+    for (const std::string* l : packet.roster) size += l->size() + 7;
+    for (const std::string* t : packet.states) size += t->size();
+    std::string content;
+    content.reserve(size);
+    content += std::string(header) + std::to_string(packetVersion) + "\n";
     content += "league " + packet.league + "\nfrom " + std::to_string(packet.from) + "\nnumber " +
                std::to_string(packet.number) + "\nknows " + std::to_string(packet.knows) + "\n";
-    if (packet.boards) content += "boards " + boardRanges(*packet.boards) + "\n";
-    for (const RosterEntry& e : packet.roster) content += "board " + rosterLine(e) + "\n";
-    for (const BoardState& s : packet.states) content += stateText(s);
-    return content + std::string(signatureWord) + signatureText(key.sign(content)) + "\n";
+    if (packet.boards) content.append("boards ").append(*packet.boards).append("\n");
+    for (const std::string* l : packet.roster) content.append("board ").append(*l).append("\n");
+    for (const std::string* t : packet.states) content += *t;
+    return content + std::string(signatureWord) + signatureText(key.sign(contentDigest(content))) + "\n";
+}
+
+std::string packetBytes(const Packet& packet, const BoardKey& key) {
+    PacketLines lines{packet.league, packet.from, packet.number, packet.knows, nullptr, {}, {}};
+    const std::string boards = packet.boards ? boardRanges(*packet.boards) : std::string();
+    if (packet.boards) lines.boards = &boards;
+    std::vector<std::string> texts;
+    texts.reserve(packet.roster.size() + packet.states.size());
+    for (const RosterEntry& e : packet.roster) lines.roster.push_back(&texts.emplace_back(rosterLine(e)));
+    for (const BoardState& st : packet.states) lines.states.push_back(&texts.emplace_back(stateText(st)));
+    return packetBytes(lines, key);
 }
 
 PacketReading readPacket(std::string_view bytes, std::string_view league, const std::map<int, PublicKey>& senders,
@@ -67,7 +83,7 @@ PacketReading readPacket(std::string_view bytes, std::string_view league, const 
     const auto signature = readSignatureText(lines[last].substr(signatureWord.size()));
     if (!signature) return named(refused(PacketRefusal::malformed, "a signature out of shape"));
     const std::size_t contentSize = bytes.size() - lines[last].size() - 1;
-    if (!check.matches(bytes.substr(0, contentSize), *signature, sender->second))
+    if (!check.matches(contentDigest(bytes.substr(0, contentSize)), *signature, sender->second))
         return named(refused(PacketRefusal::badSignature, ""));
 
     PacketReading r;

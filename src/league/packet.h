@@ -30,7 +30,19 @@ struct Packet {
     std::vector<BoardState> states;
 };
 
-// The packet's bytes, signed with the sender's key.
+// A packet as it is written: its lines already made, so a hub makes each state's and
+// each roster line once a run, however many members they go to.
+struct PacketLines {
+    std::string league;
+    int from = 0;
+    uint64_t number = 0, knows = 0;
+    const std::string* boards = nullptr;     // the boards' ranges; none from a member
+    std::vector<const std::string*> roster;  // rosterLine of each entry
+    std::vector<const std::string*> states;  // stateText of each state
+};
+
+// The packet's bytes, signed with the sender's key (over the digest of its content).
+std::string packetBytes(const PacketLines& packet, const BoardKey& key);
 std::string packetBytes(const Packet& packet, const BoardKey& key);
 
 // Why a packet is refused; none when it is taken.

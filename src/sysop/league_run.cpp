@@ -20,6 +20,7 @@
 #include "league/league_table.h"
 #include "league/merge.h"
 #include "league/packet.h"
+#include "platform/file_links.h"
 #include "platform/private_file.h"
 #include "scoreboard/score_lines.h"
 
@@ -143,7 +144,8 @@ std::string sendFolder(const LeagueConfig& c, int board) {
 
 // Writes one packet into the send folder for `to`. A packet's name holds this board's
 // number and a number that only grows, which is the packet's own number too.
-void writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, Packet& packet, const BoardKey& key) {
+template <class Lines>
+std::string writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, Lines& packet, const BoardKey& key) {
     const std::string folder = sendFolder(c, to);
     std::string name;
     do {
@@ -152,6 +154,15 @@ void writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, Packe
     } while (testFileExists(joined(folder, name)));
     packet.number = kept.lastPacket;
     placeNewFile("LEAGUE-" + std::to_string(to) + "-" + name + ".TMP", joined(folder, name), packetBytes(packet, key));
+    return joined(folder, name);
+}
+
+// The same packet for another member: the written file under a second name in that
+// member's folder, or a copy of it when the folders do not allow that.
+void sharePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, const std::string& written,
+                 PacketLines& packet, const BoardKey& key) {
+    const std::string name = written.substr(written.find_last_of('/') + 1);
+    if (!addFileName(written, joined(sendFolder(c, to), name))) writePacket(g, c, kept, to, packet, key);
 }
 
 struct SetAside {
@@ -321,14 +332,25 @@ int hubRun(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key
     changed.insert(touched.begin(), touched.end());
     if (ownChanged) changed.insert(c.board);
     int sent = 0;
+    const HubPackets packets(kept);
+    // Every member that holds nothing gets the same packets: the whole league, its own
+    // line among them (which it leaves be). They are written once and given a name in
+    // each such member's folder, so hearing a thousand members costs one copy.
+    if (!wantsAll.empty()) {
+        MemberSending all{0, {}, true};
+        for (const auto& [b, known] : kept.roster) all.boards.push_back(b);
+        packets.forMember(all, packetBudget, [&](PacketLines& p) {
+            const std::string written = writePacket(g, c, kept, *wantsAll.begin(), p, key);
+            for (auto it = std::next(wantsAll.begin()); it != wantsAll.end(); ++it)
+                sharePacket(g, c, kept, *it, written, p, key);
+            sent += static_cast<int>(wantsAll.size());
+        });
+    }
     for (const LeagueConfig::Send& member : c.sends) {
-        MemberSending sending{member.board, {}, rosterChanged || older.count(member.board) || wantsAll.count(member.board)};
-        if (wantsAll.count(member.board)) {
-            for (const auto& [b, known] : kept.roster) sending.boards.push_back(b);
-        } else {
-            sending.boards.assign(changed.begin(), changed.end());
-        }
-        hubPackets(kept, sending, packetBudget, [&](Packet& p) {
+        if (wantsAll.count(member.board)) continue;
+        MemberSending sending{member.board, {}, rosterChanged || older.count(member.board)};
+        sending.boards.assign(changed.begin(), changed.end());
+        packets.forMember(sending, packetBudget, [&](PacketLines& p) {
             writePacket(g, c, kept, member.board, p, key);
             ++sent;
         });

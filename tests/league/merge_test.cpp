@@ -133,7 +133,11 @@ TEST(HubRoster, ABoardDroppedOrReKeyedLosesItsState) {
 std::vector<std::pair<std::vector<int>, std::vector<int>>> sent(const KeptLeague& kept, const MemberSending& s,
                                                                 std::size_t budget = 100000) {
     std::vector<std::pair<std::vector<int>, std::vector<int>>> out;
-    hubPackets(kept, s, budget, [&](Packet& p) {
+    HubPackets(kept).forMember(s, budget, [&](PacketLines& lines) {
+        lines.number = out.size() + 1;  // as the writer numbers them
+        const PacketReading r = readPacket(packetBytes(lines, boardKey(1)), "ROUTE66", {{1, publicKeyOf(1)}}, check);
+        ASSERT_EQ(r.refusal, PacketRefusal::none) << refusalText(r);
+        const Packet& p = r.packet;
         std::vector<int> states, roster;
         for (const BoardState& st : p.states) states.push_back(st.board);
         for (const RosterEntry& e : p.roster) roster.push_back(e.board);
@@ -184,7 +188,7 @@ std::vector<MemberCase> memberCases() {
     BoardState forgedByHub = signedBy(1, BoardState{3, 11, "Board 3", {{"FORGED", "12-20-26", "99999.00"}}});
     return {
         {"StatesOfTheRoster", fromHub(5, {stateOf(1, 11, 100), stateOf(3, 11, 300)}), ""},
-        {"AStateClaimingThisBoard", fromHub(5, {stateOf(2, 11, 99999)}), "a state claiming this board's own number (2)"},
+        {"AStateOfThisBoardIsLeftBe", fromHub(5, {stateOf(2, 11, 99999), stateOf(3, 11, 300)}), ""},
         {"AStateSignedWithAnotherKeyThanTheRosters", wrongKey, "board 3's state is not signed with board 3's key"},
         {"AStateTheHubSignedForAnotherBoard", fromHub(5, {forgedByHub}), "board 3's state is not signed with board 3's key"},
         {"AStateOfABoardNotInTheRoster", notInRoster, "a state of board 5, which has no key in the hub's roster"},
@@ -207,8 +211,13 @@ TEST_P(MemberRules, TakeOnlyStatesSignedByTheirOwnBoard) {
         EXPECT_EQ(kept.states, before.states);
         EXPECT_EQ(kept.rosterNumber, before.rosterNumber);
     } else {
-        EXPECT_EQ(t.taken, c.packet.states.size());
-        for (const BoardState& s : c.packet.states) EXPECT_EQ(kept.states.at(s.board), s);
+        std::size_t others = 0;
+        for (const BoardState& s : c.packet.states) {
+            if (s.board == 2) continue;
+            EXPECT_EQ(kept.states.at(s.board), s);
+            ++others;
+        }
+        EXPECT_EQ(t.taken, others);
     }
     EXPECT_EQ(kept.states.at(2), before.states.at(2));
 }

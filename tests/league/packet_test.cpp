@@ -71,7 +71,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 // Re-signs a packet whose content was changed, as its sender could.
 std::string resigned(const std::string& content, int by = 2) {
-    return content + "signature " + signatureText(boardKey(by).sign(content)) + "\n";
+    return content + "signature " + signatureText(boardKey(by).sign(contentDigest(content))) + "\n";
 }
 
 std::string content(const std::string& bytes) { return bytes.substr(0, bytes.rfind("signature ")); }

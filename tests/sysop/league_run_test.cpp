@@ -231,7 +231,6 @@ TEST_F(League, RefusedPacketsAreSetAsideWithALineEachNamingTheBoard) {
         {"cut", 2, cut.substr(0, cut.size() / 2), "from board 1 refused, cut short or malformed"},
         {"too large", 2, std::string(300000, 'x'), "larger than 256 kB"},
         {"escape", 2, hubPacket(stateOf(3, 9, "\x1b[2JEVIL", "9999.00")), "control characters"},
-        {"own number", 2, hubPacket(stateOf(2, 9, "IMPOSTOR", "9999.00")), "this board's own number"},
         {"a state the hub signed for board 3", 2, hubPacket(stateOf(3, 9, "HUBFORGED", "9999.00"), 7, 1),
          "board 3's state is not signed with board 3's key"},
         {"an older door", 2, "TARMACADE LEAGUE 1\nleague ROUTE66\nfrom 1\nstate 3 9\nname OLDDOOR\nend\nsignature 00\n",
@@ -267,7 +266,7 @@ TEST_F(League, RefusedPacketsAreSetAsideWithALineEachNamingTheBoard) {
     EXPECT_EQ(occurrences(log1, "\r\n"), atHub);
     for (const BadCase& c : cases) EXPECT_TRUE(contains(c.atBoard == 1 ? log1 : log2, c.logged)) << c.name << "\n" << log1 << log2;
     const std::string s = scores(2) + scores(1);
-    for (const char* name : {"FORGER", "STRANGER", "HALF", "EVIL", "IMPOSTOR", "HUBFORGED", "OLDDOOR", "SIDEWAYS", "NOBODY",
+    for (const char* name : {"FORGER", "STRANGER", "HALF", "EVIL", "HUBFORGED", "OLDDOOR", "SIDEWAYS", "NOBODY",
                              "GRABBER", "WRONGKEY", "FUTURE"})
         EXPECT_FALSE(contains(s, name)) << name;
     const std::string play = read(1, "TARMADE.LOG");
