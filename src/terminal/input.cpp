@@ -65,7 +65,7 @@ void readCallerChar(Game& g) {
     localPrintLine(g, "");
     localPrintLine(g, "Game Terminated...");
     g.door.ending = GameEnding::sysopEnded;
-    endProgram(g);
+    endProgram(g, EndReason::sysopEnded);
 }
 
 // What a line prompt takes of the keys just read; an extended key is no character at all.
