@@ -82,37 +82,29 @@ public:
     virtual void idle(double maxSeconds) = 0;
     // Standard input is a pipe or a socket, which only a BBS hands a door: whoever
     // plays there is a caller, never the sysop at a terminal.
-    virtual bool standardInputIsPipeOrSocket() { return false; }
+    virtual bool standardInputIsPipeOrSocket() = 0;
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
+    // The system takes TARMADE_COM1 and tarmade_com1 for one name (Windows) or two (Linux).
+    virtual bool environmentNamesIgnoreCase() const = 0;
     // Lets the sysop watch the local screen from elsewhere on this machine, through
     // `name` in the door's folder. A platform without such a thing ignores it. False
     // only when a game that is still running holds the name.
-    virtual bool offerLocalScreen(const std::string& name) {
-        (void)name;
-        return true;
-    }
+    virtual bool offerLocalScreen(const std::string& name) = 0;
     // This program's number among the machine's running programs.
-    virtual int processId() { return 0; }
+    virtual int processId() = 0;
     // Removes the screen sockets that `processOf` ties to a program no longer running.
-    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) {
-        (void)processOf;
-    }
+    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) = 0;
     // A terminal shows the local screen now: what is printed there is read by the sysop.
     virtual bool localScreenOnTerminal() = 0;
     // One line for a sysop who has no local screen to read it on (a refusal, a failure
     // before the caller's line is known); the Linux door writes it on standard error.
-    virtual void tellWithoutScreen(const std::string& line) { (void)line; }
+    virtual void tellWithoutScreen(const std::string& line) = 0;
     // What the sysop's list of nodes shows about this game, as labelled fields in order.
-    virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
+    virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) = 0;
 
-    // The value of one environment variable, if it is set.
-    std::optional<std::string> environmentValue(std::string_view name) {
-        for (const std::string& entry : environment())
-            if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0)
-                return entry.substr(name.size() + 1);
-        return std::nullopt;
-    }
+    // The value of one environment variable, if it is set (the first of its name).
+    std::optional<std::string> environmentValue(std::string_view name);
 };
 
 }  // namespace tarm

@@ -18,7 +18,6 @@
 
 #include "common/control_chars.h"
 #include "platform/posix/attach_protocol.h"
-#include "platform/posix/cp437.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 
