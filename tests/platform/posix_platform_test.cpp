@@ -58,9 +58,8 @@ TEST_P(PauseAtHangUp, EndsItEarly) {
     PosixPlatform p(-1, -1);
     auto [door, caller] = GetParam().make();
     LineRequest r;
-    r.kind = LineRequest::Kind::descriptor;
+    r.line = LineRequest::InheritedHandle{.fd = door};
     r.portName = "COM1:";
-    r.fd = door;
     CallerChannel& line = p.openChannel(r);
     ASSERT_TRUE(line.carrier());
     ::close(caller);
@@ -138,10 +137,8 @@ TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     PosixPlatform p(-1, -1);
     try {
         LineRequest r;
-        r.kind = LineRequest::Kind::serial;
+        r.line = LineRequest::SerialDevice{.path = "/dev/tarmade-no-such-tty", .baudRate = 2400};
         r.portName = "COM1:";
-        r.device = "/dev/tarmade-no-such-tty";
-        r.baudRate = 2400;
         p.openChannel(r);
         FAIL();
     } catch (const GameError& e) {

@@ -105,6 +105,10 @@ public:
     std::vector<std::string> lines;
 };
 
+// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0 at 2400",
+// "handle 5 (connected socket)", "tcp HOST:PORT".
+std::string lineText(const LineRequest& request);
+
 // The test platform. A wait with nothing scripted jumps to its deadline; a wait
 // without a deadline and nothing scripted is a test fault and throws.
 class FakePlatform : public Platform {
