@@ -3,10 +3,10 @@
 #include <random>
 
 #include "e2e/vt_screen.h"
-#include "platform/posix/cp437.h"
-#include "platform/posix/frame_renderer.h"
+#include "platform/cp437.h"
+#include "platform/frame_renderer.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 using test::VtScreen;
@@ -134,4 +134,4 @@ TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -17,8 +17,8 @@
 #include <optional>
 
 #include "common/control_chars.h"
-#include "platform/posix/attach_protocol.h"
-#include "platform/posix/cp437.h"
+#include "platform/attach_protocol.h"
+#include "platform/cp437.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 

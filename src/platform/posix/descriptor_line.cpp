@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {

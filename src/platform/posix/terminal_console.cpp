@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
 namespace tarm::posix {
 namespace {

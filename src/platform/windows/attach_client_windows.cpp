@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "common/control_chars.h"
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 #include "platform/windows/console_key_bytes.h"
 #include "platform/windows/pipe_peer.h"
 #include "platform/windows/screen_pipe_name.h"
@@ -196,7 +196,7 @@ Ending watch(HANDLE pipe, HANDLE out, KeyBox& box, std::string& refusal) {
                 ending = shown ? Ending::gameEnded : Ending::refused;
                 break;
             }
-            if (n > 0 && !shown && buf[0] == posix::refusalMark) {
+            if (n > 0 && !shown && buf[0] == refusalMark) {
                 refusal = refusalText(std::string_view(buf, n));
                 ending = Ending::refused;
                 break;
@@ -215,10 +215,10 @@ Ending watch(HANDLE pipe, HANDLE out, KeyBox& box, std::string& refusal) {
             }
             if (resized) {
                 auto [rows, cols] = consoleSize(out);
-                if (!writeAll(pipe, posix::encodeSize(rows, cols))) break;
+                if (!writeAll(pipe, encodeSize(rows, cols))) break;
             }
             const std::size_t leave = keys.find_first_of(std::string_view(leaveKeys, 2));
-            if (!writeAll(pipe, posix::encodeKeys(std::string_view(keys).substr(0, leave)))) break;
+            if (!writeAll(pipe, encodeKeys(std::string_view(keys).substr(0, leave)))) break;
             if (leave != std::string::npos || ended) {
                 ending = Ending::detached;
                 break;
@@ -253,7 +253,7 @@ Reply queryStatus(const std::wstring& path, const std::string& self) {
         return reply;
     }
     std::string text;
-    if (writeAll(pipe, std::string(1, posix::queryHello))) {
+    if (writeAll(pipe, std::string(1, queryHello))) {
         OVERLAPPED ov{};
         ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         char buf[4096];
@@ -268,7 +268,7 @@ Reply queryStatus(const std::wstring& path, const std::string& self) {
     }
     CloseHandle(pipe);
     if (text.empty()) return reply;
-    reply.kind = text[0] == posix::refusalMark ? Reply::Kind::refused : Reply::Kind::status;
+    reply.kind = text[0] == refusalMark ? Reply::Kind::refused : Reply::Kind::status;
     reply.text = reply.kind == Reply::Kind::refused ? refusalText(text) : text;
     return reply;
 }
@@ -312,7 +312,7 @@ int attachToScreen(const std::string& markerName) {
     }
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
     auto [rows, cols] = consoleSize(out);
-    if (!writeAll(pipe, posix::encodeAttachHello(rows, cols))) {
+    if (!writeAll(pipe, encodeAttachHello(rows, cols))) {
         CloseHandle(pipe);
         say("the node on " + markerName + " did not take the connection");
         return 1;

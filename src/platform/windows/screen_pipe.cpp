@@ -48,7 +48,7 @@ void sendAndClose(HANDLE pipe, const std::string& bytes) {
     CloseHandle(ov.hEvent);
 }
 
-void refuse(HANDLE pipe, const std::string& why) { sendAndClose(pipe, std::string(1, posix::refusalMark) + why + "\n"); }
+void refuse(HANDLE pipe, const std::string& why) { sendAndClose(pipe, std::string(1, refusalMark) + why + "\n"); }
 
 // The process number a marker holds, if it holds one.
 std::optional<DWORD> markerProcess(const std::wstring& name) {
@@ -127,8 +127,8 @@ void PipeWatcher::startRead() {
         gone_ = true;
 }
 
-std::vector<posix::AttachMessage> PipeWatcher::take() {
-    std::vector<posix::AttachMessage> messages;
+std::vector<AttachMessage> PipeWatcher::take() {
+    std::vector<AttachMessage> messages;
     while (reading_ && !gone_) {
         DWORD n = 0;
         if (!GetOverlappedResult(pipe_, &readOv_, &n, FALSE)) {
@@ -313,18 +313,18 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             k.hello.append(k.buffer, n);
         }
         if (!k.hello.empty()) {
-            if (k.hello[0] == posix::queryHello) {
+            if (k.hello[0] == queryHello) {
                 sendAndClose(k.pipe, status());
                 k.pipe = INVALID_HANDLE_VALUE;
                 CloseHandle(k.ov.hEvent);
                 return true;
             }
-            if (k.hello[0] != posix::attachHello) {
+            if (k.hello[0] != attachHello) {
                 closeKnock(k);
                 return true;
             }
-            if (k.hello.size() == posix::attachHelloSize) {
-                const posix::AttachMessage size = posix::decodeAttachHello(k.hello);
+            if (k.hello.size() == attachHelloSize) {
+                const AttachMessage size = decodeAttachHello(k.hello);
                 watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, size.rows, size.cols));
                 k.pipe = INVALID_HANDLE_VALUE;
                 CloseHandle(k.ov.hEvent);
@@ -332,7 +332,7 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             }
         }
         // Never more than the hello: what follows belongs to the watcher.
-        const std::size_t want = k.hello.empty() ? 1 : posix::attachHelloSize - k.hello.size();
+        const std::size_t want = k.hello.empty() ? 1 : attachHelloSize - k.hello.size();
         ResetEvent(k.ov.hEvent);
         if (!ReadFile(k.pipe, k.buffer, static_cast<DWORD>(want), nullptr, &k.ov) && GetLastError() != ERROR_IO_PENDING) {
             closeKnock(k);

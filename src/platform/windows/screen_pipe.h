@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 
 namespace tarm::windows {
 
@@ -25,7 +25,7 @@ public:
     HANDLE readEvent() const { return readOv_.hEvent; }
     // The messages that arrived, in order. A frame of an unknown kind, or a broken pipe,
     // ends the watcher (gone()).
-    std::vector<posix::AttachMessage> take();
+    std::vector<AttachMessage> take();
     bool gone() const { return gone_; }
     // The last frame has left: the next may be sent.
     bool ready();
@@ -45,7 +45,7 @@ private:
     bool reading_ = false;
     bool writePending_ = false;
     bool gone_ = false;
-    posix::AttachReader reader_;
+    AttachReader reader_;
     int rows_, cols_;
 };
 
@@ -88,7 +88,7 @@ private:
     struct Knock {
         HANDLE pipe;
         OVERLAPPED ov;
-        char buffer[posix::attachHelloSize];
+        char buffer[attachHelloSize];
         std::string hello;
         double since;
         bool reading;

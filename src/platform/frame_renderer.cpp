@@ -1,10 +1,10 @@
-#include "platform/posix/frame_renderer.h"
+#include "platform/frame_renderer.h"
 
 #include <algorithm>
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // PC colour order (blue first) to ANSI order (red first).
@@ -84,4 +84,4 @@ std::string renderFrame(const Frame* shown, const Frame& next, TerminalSize size
     return out;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

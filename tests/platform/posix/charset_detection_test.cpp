@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "e2e/scripted_terminal.h"
-#include "platform/posix/charset_probe.h"
-#include "platform/posix/cp437.h"
+#include "platform/charset_probe.h"
+#include "platform/cp437.h"
 #include "platform/posix/descriptor_line.h"
 
 namespace tarm::posix {

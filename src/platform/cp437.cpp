@@ -1,9 +1,9 @@
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
 #include "common/cp437_table.h"
 #include "common/cp437_utf8.h"
 
-namespace tarm::posix {
+namespace tarm {
 
 std::string_view glyphUtf8(uint8_t byte) { return cp437GlyphUtf8(byte); }
 
@@ -16,4 +16,4 @@ std::optional<uint8_t> byteForCodePoint(uint32_t cp) {
     return std::nullopt;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm
