@@ -22,7 +22,8 @@ constexpr int16_t illegalCall = 5, overflow = 6, outOfMemory = 7, deviceTimeout 
                   diskNotReady = 71, diskMedia = 72, pathAccess = 75, pathNotFound = 76;
 }
 
-// Maps an errno value to the game's error number.
+// Maps an errno value to the game's error number (each platform layer has its own:
+// the system's numbers differ).
 int16_t errorNumberFor(int errnoValue);
 
 // What an error number means, in a few words ("disk full"), for messages to the player.

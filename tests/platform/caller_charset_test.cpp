@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/cp437_table.h"
-#include "platform/posix/caller_input.h"
+#include "platform/caller_input.h"
 #include "common/cp437_utf8.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // An independent UTF-8 reader: the code points of well-formed text, nothing for a
@@ -141,4 +141,4 @@ TEST(CallerInput, ASetGivenBySysopIsUsedAsItIs) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -4,9 +4,9 @@
 
 #include "e2e/vt_screen.h"
 #include "common/cp437_utf8.h"
-#include "platform/posix/frame_renderer.h"
+#include "platform/frame_renderer.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 using test::VtScreen;
@@ -134,4 +134,4 @@ TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -17,7 +17,9 @@
 #include <optional>
 
 #include "common/control_chars.h"
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
+#include "common/cp437_utf8.h"
+#include "platform/node_status.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 
@@ -177,21 +179,6 @@ Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& te
 
 void say(const std::string& text) { std::fprintf(stderr, "tarmade: %s\n", text.c_str()); }
 
-std::vector<std::pair<std::string, std::string>> parseStatus(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        std::size_t tab = line.find('\t');
-        // Whatever the socket says, nothing of it moves the sysop's cursor or rings.
-        if (tab != std::string::npos) fields.emplace_back(stripControls(line.substr(0, tab)), stripControls(line.substr(tab + 1)));
-        at = end + 1;
-    }
-    return fields;
-}
-
 struct Reply {
     enum class Kind { nobody, status, foreign, refused } kind = Kind::nobody;
     std::string text;
@@ -297,7 +284,7 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
         Reply reply = queryStatus(name, self);
         switch (reply.kind) {
             case Reply::Kind::nobody: break;
-            case Reply::Kind::status: list.nodes.push_back({name, parseStatus(reply.text)}); break;
+            case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
             case Reply::Kind::foreign:
                 list.skipped.push_back({name, notYours(reply.peer, self), loginName(reply.peer)});
                 break;

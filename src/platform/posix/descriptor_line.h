@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/channel.h"
-#include "platform/posix/caller_input.h"
-#include "platform/posix/telnet_filter.h"
+#include "platform/caller_input.h"
+#include "platform/telnet_filter.h"
 
 struct termios;
 

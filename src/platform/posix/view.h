@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/posix/attach_protocol.h"
-#include "platform/posix/frame_renderer.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/attach_protocol.h"
+#include "platform/frame_renderer.h"
+#include "platform/key_decoder.h"
 #include "platform/screen_model.h"
 
 namespace tarm::posix {

@@ -5,7 +5,7 @@
 
 #include "platform/channel.h"
 
-namespace tarm::posix {
+namespace tarm {
 
 // Measuring the caller's terminal: at the start of a line the two UTF-8 bytes of "é",
 // then a request for the cursor's position. A UTF-8 terminal moves one column, a CP437
@@ -41,4 +41,4 @@ private:
     std::optional<Charset> answer_;
 };
 
-}  // namespace tarm::posix
+}  // namespace tarm

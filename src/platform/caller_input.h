@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "platform/channel.h"
-#include "platform/posix/charset_probe.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/charset_probe.h"
+#include "platform/key_decoder.h"
 
-namespace tarm::posix {
+namespace tarm {
 
 // The caller's bytes as the game reads them: characters in code page 437, whatever the
 // caller's terminal speaks, and no key sequences. A cursor or function key is one key
@@ -52,4 +52,4 @@ private:
     std::deque<char> bytes_;
 };
 
-}  // namespace tarm::posix
+}  // namespace tarm

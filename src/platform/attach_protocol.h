@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarm::posix {
+namespace tarm {
 
 // What a sysop's tool says to a node's screen socket. A connection opens with one hello
 // byte: `attachHello` followed by the watcher's size, or `queryHello` for the node's
@@ -46,4 +46,4 @@ private:
     bool broken_ = false;
 };
 
-}  // namespace tarm::posix
+}  // namespace tarm

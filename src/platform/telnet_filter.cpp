@@ -1,6 +1,6 @@
-#include "platform/posix/telnet_filter.h"
+#include "platform/telnet_filter.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 constexpr uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
@@ -159,4 +159,4 @@ void TelnetFilter::endSubnegotiation() {
     }
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -1,11 +1,11 @@
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 
 #include "common/cp437_utf8.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 using State = KeyDecoder::State;
@@ -262,4 +262,4 @@ std::string KeyDecoder::takeKey() {
     return k;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

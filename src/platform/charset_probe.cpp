@@ -1,6 +1,6 @@
-#include "platform/posix/charset_probe.h"
+#include "platform/charset_probe.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // Digits beyond these are no position a terminal reports.
@@ -70,4 +70,4 @@ void PositionReport::giveUp(std::string& typed) {
 
 void PositionReport::release(std::string& typed) { giveUp(typed); }
 
-}  // namespace tarm::posix
+}  // namespace tarm

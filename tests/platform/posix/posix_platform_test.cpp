@@ -14,7 +14,7 @@
 #include <regex>
 
 #include "common/errors.h"
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 #include "platform/posix/posix_platform.h"
 #include "support/harness.h"
 

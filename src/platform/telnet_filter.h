@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarm::posix {
+namespace tarm {
 
 // The door's side of a telnet session, as a byte filter with no system calls: line
 // bytes in, the caller's keys and the answers owed to the client out.
@@ -63,4 +63,4 @@ private:
     int columns_ = 0, rows_ = 0;
 };
 
-}  // namespace tarm::posix
+}  // namespace tarm

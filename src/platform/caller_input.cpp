@@ -1,6 +1,6 @@
-#include "platform/posix/caller_input.h"
+#include "platform/caller_input.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 constexpr uint8_t scanDelete = 83;
@@ -60,4 +60,4 @@ char CallerInput::take() {
     return c;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

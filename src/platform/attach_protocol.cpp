@@ -1,8 +1,8 @@
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 
 #include <algorithm>
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 constexpr char keysFrame = 'K';
@@ -79,4 +79,4 @@ std::optional<AttachMessage> AttachReader::next() {
     return m;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -1,10 +1,10 @@
-#include "platform/posix/frame_renderer.h"
+#include "platform/frame_renderer.h"
 
 #include <algorithm>
 
 #include "common/cp437_utf8.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // PC colour order (blue first) to ANSI order (red first).
@@ -84,4 +84,4 @@ std::string renderFrame(const Frame* shown, const Frame& next, TerminalSize size
     return out;
 }
 
-}  // namespace tarm::posix
+}  // namespace tarm

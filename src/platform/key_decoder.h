@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarm::posix {
+namespace tarm {
 
 // Turns the bytes a terminal sends into the keys the game reads: one character, or
 // character 0 + the PC scan code for a function or cursor key. No system calls:
@@ -59,4 +59,4 @@ private:
     std::deque<std::string> keys_;
 };
 
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 #include "platform/posix/screen_socket.h"
 
 namespace tarm::posix {

@@ -4,7 +4,7 @@
 
 #include "platform/screen_model.h"
 
-namespace tarm::posix {
+namespace tarm {
 
 // What the terminal should show: the 80 x 25 cells and the cursor.
 struct Frame {
@@ -30,4 +30,4 @@ std::string renderFrame(const Frame* shown, const Frame& next, TerminalSize size
 // The SGR sequence for a PC attribute: foreground 0..15 (16..31 blinking), background 0..15.
 std::string sgrFor(int fg, int bg);
 
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "e2e/scripted_terminal.h"
-#include "platform/posix/charset_probe.h"
+#include "platform/charset_probe.h"
 #include "common/cp437_utf8.h"
 #include "platform/posix/descriptor_line.h"
 
