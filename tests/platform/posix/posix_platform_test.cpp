@@ -17,6 +17,7 @@
 #include "platform/attach_protocol.h"
 #include "platform/posix/posix_platform.h"
 #include "support/harness.h"
+#include "support/unix_socket.h"
 
 namespace tarm::posix {
 namespace {
@@ -101,11 +102,8 @@ TEST(PosixPlatform, AHalfHelloIsLetGoWhileTheGameWaits) {
     {
         PosixPlatform p(-1, -1);
         p.offerLocalScreen(path);
-        struct sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr), 0);
+        const int fd = test::connectUnix(path);
+        ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "A", 1), 1);
         ::alarm(30);
         char byte;
