@@ -117,8 +117,10 @@ TEST(FrameRenderer, RandomEditsStayInStep) {
         next.cursorCol = 1 + static_cast<int>(rng() % 80);
         vt.feed(renderFrame(&shown, next, {26, 81}));
         shown = next;
+        SCOPED_TRACE("after step " + std::to_string(step));
+        expectShows(vt, shown);
+        if (HasFatalFailure()) return;
     }
-    expectShows(vt, shown);
 }
 
 TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <fstream>
 #include <iterator>
+#include <cmath>
+#include <ctime>
 #include <regex>
 
 #include "common/errors.h"
@@ -144,13 +146,42 @@ TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     }
 }
 
+// The machine's own date as the game writes it, month first (MM-DD-YYYY).
+std::string localDate(std::time_t t) {
+    std::tm tm {};
+    ::localtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
+    return text;
+}
+
 TEST(PosixPlatform, ClockTexts) {
     PosixClock c;
-    EXPECT_TRUE(std::regex_match(c.dateText(), std::regex(R"(\d\d-\d\d-\d{4})"))) << c.dateText();
+    const std::time_t before = std::time(nullptr);
+    const std::string date = c.dateText();
+    const std::time_t after = std::time(nullptr);
+    // Day and month in their places: read against the system's own calendar.
+    EXPECT_TRUE(date == localDate(before) || date == localDate(after)) << date << " on " << localDate(before);
     EXPECT_TRUE(std::regex_match(c.timeText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << c.timeText();
     double s = c.secondsSinceMidnight();
     EXPECT_GE(s, 0);
     EXPECT_LT(s, 86401);
+}
+
+// The time text and the seconds since midnight are one clock.
+TEST(PosixPlatform, TimeTextIsTheSecondsSinceMidnight) {
+    PosixClock c;
+    for (int tries = 0; tries < 3; ++tries) {
+        const double first = c.secondsSinceMidnight();
+        const std::string text = c.timeText();
+        const double last = c.secondsSinceMidnight();
+        if (last < first) continue;  // midnight came between: look again
+        const int shown = std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 + std::stoi(text.substr(6, 2));
+        EXPECT_GE(shown, static_cast<int>(std::floor(first))) << text << " after " << first;
+        EXPECT_LE(shown, static_cast<int>(std::floor(last))) << text << " before " << last;
+        return;
+    }
+    FAIL() << "midnight three times in a row";
 }
 
 TEST(FileLogSink, AppendsEachLineWithCrLf) {
