@@ -20,8 +20,8 @@
 #include "league/league_table.h"
 #include "league/merge.h"
 #include "league/packet.h"
-#include "platform/file_links.h"
-#include "platform/private_file.h"
+#include "common/private_file.h"
+#include "platform/file_system.h"
 #include "scoreboard/score_lines.h"
 
 namespace tarm {
@@ -31,10 +31,6 @@ namespace {
 constexpr std::string_view leagueLockName = "LEAGUE.LCK", badFolder = "bad";
 // A hub's file holds a send and a key line for every board number the league allows.
 constexpr TextLimits configLimits{2 * 9999 + 1000, 4200, 8 << 20};
-
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // TLbbbb-n.TLP as this program names packets, also with the ".1" a mailer adds to a
 // second file of one name, or the last letter turned to a digit.
@@ -147,14 +143,15 @@ std::string sendFolder(const LeagueConfig& c, int board) {
 template <class Lines>
 std::string writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, Lines& packet, const BoardKey& key) {
     const std::string folder = sendFolder(c, to);
-    std::string name;
+    // A name still taken (a packet the mailer has not sent yet) gets the next number; the
+    // number is signed inside the packet, so each try is a packet of its own.
+    std::string path;
     do {
         kept.lastPacket = nextStateNumber(kept.lastPacket, g.clock().dateText(), g.clock().timeText());
-        name = packetName(c.board, kept.lastPacket);
-    } while (testFileExists(joined(folder, name)));
-    packet.number = kept.lastPacket;
-    placeNewFile("LEAGUE-" + std::to_string(to) + "-" + name + ".TMP", joined(folder, name), packetBytes(packet, key));
-    return joined(folder, name);
+        packet.number = kept.lastPacket;
+        path = joined(folder, packetName(c.board, kept.lastPacket));
+    } while (!placeWithoutReplacing(path, packetBytes(packet, key)));
+    return path;
 }
 
 // The same packet for another member: the written file under a second name in that
@@ -162,7 +159,7 @@ std::string writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to
 void sharePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, const std::string& written,
                  PacketLines& packet, const BoardKey& key) {
     const std::string name = written.substr(written.find_last_of('/') + 1);
-    if (!addFileName(written, joined(sendFolder(c, to), name))) writePacket(g, c, kept, to, packet, key);
+    if (fsys::addName(written, joined(sendFolder(c, to), name))) writePacket(g, c, kept, to, packet, key);
 }
 
 struct SetAside {
@@ -219,9 +216,7 @@ void notePlayLog(Game& g, const std::string& league, const std::string& summary)
 }
 
 std::string utf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) out += cp437GlyphUtf8(static_cast<uint8_t>(c));
-    return out;
+    return cp437GlyphsUtf8(cp437);
 }
 
 }  // namespace
