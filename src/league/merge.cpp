@@ -155,6 +155,7 @@ MemberTaking memberTakes(KeptLeague& kept, const Packet& packet, int hub, const 
             KnownBoard& known = kept.roster[e.board];
             const PublicKey key = e.board == hub ? hubKey : e.key;
             if (known.entry.key != PublicKey{} && known.entry.key != key && e.board != kept.ownBoard) {
+                out.keyChanges.push_back({e.board, known.entry.key, key});
                 kept.states.erase(e.board);
                 known.came = 0;
             }

@@ -36,6 +36,13 @@ struct MemberTaking {
     std::string refusal;
     std::size_t taken = 0;     // states newer than the ones held
     std::vector<int> dropped;  // boards the hub's roster no longer has
+    // Boards the roster gives a new key: the sysop should hear of it, since only the
+    // hub vouches for a key.
+    struct KeyChange {
+        int board;
+        PublicKey was, now;
+    };
+    std::vector<KeyChange> keyChanges;
     bool newerRoster = false;  // the roster of this packet is now the one kept
 };
 MemberTaking memberTakes(KeptLeague& kept, const Packet& packet, int hub, const PublicKey& hubKey,

@@ -360,6 +360,10 @@ int memberRun(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& 
     eachPacket(c, in, [&](const Packet& p, const SignatureCheck& check) {
         const MemberTaking t = memberTakes(kept, p, c.hub, hubKey, clock, check);
         newerRoster = newerRoster || t.newerRoster;
+        for (const MemberTaking::KeyChange& k : t.keyChanges)
+            notePlayLog(g, c.league, "board " + std::to_string(k.board) + " has a new key in the hub's roster (" +
+                                         fingerprint(k.was) + " before, " + fingerprint(k.now) +
+                                         " now); its line comes back when a state signed with it does");
         return t.refusal;
     });
     const auto mine = kept.roster.find(c.board);

@@ -245,8 +245,13 @@ TEST(MemberRules, ABoardReKeyedByTheHubLosesTheStateOfItsOldKey) {
     ASSERT_EQ(memberTakes(kept, fromHub(5, {stateOf(3, 11, 300)}), 1, publicKeyOf(1), clock, check).refusal, "");
     Packet rekeyed = fromHub(6, {});
     rekeyed.roster[2].key = publicKeyOf(33);
-    ASSERT_EQ(memberTakes(kept, rekeyed, 1, publicKeyOf(1), clock, check).refusal, "");
+    const MemberTaking t = memberTakes(kept, rekeyed, 1, publicKeyOf(1), clock, check);
+    ASSERT_EQ(t.refusal, "");
     EXPECT_EQ(kept.states.count(3), 0u);
+    ASSERT_EQ(t.keyChanges.size(), 1u);
+    EXPECT_EQ(t.keyChanges[0].board, 3);
+    EXPECT_EQ(t.keyChanges[0].was, publicKeyOf(3));
+    EXPECT_EQ(t.keyChanges[0].now, publicKeyOf(33));
     // Board 3's new state under its new key is taken, though its number is not higher.
     Packet again = fromHub(8, {signedBy(33, BoardState{3, 11, "Board 3", {}})});
     again.roster[2].key = publicKeyOf(33);

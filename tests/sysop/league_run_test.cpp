@@ -369,6 +369,11 @@ TEST_F(League, ABoardsNewKeyPairSignsItsLineAgain) {
     run(3);
     EXPECT_TRUE(contains(scores(3), "ACE"));
     EXPECT_EQ(kept(3).roster.at(2).entry.key, publicKeyOf(22));
+    // Only the hub vouches for a key: board 3's sysop hears of the change.
+    EXPECT_TRUE(contains(read(3, "TARMADE.LOG"), "board 2 has a new key in the hub's roster (" +
+                                                    fingerprint(publicKeyOf(2)) + " before, " +
+                                                    fingerprint(publicKeyOf(22)) + " now)"))
+        << read(3, "TARMADE.LOG");
 }
 
 TEST_F(League, TheBoardsAsThisBoardKnowsThem) {
