@@ -91,14 +91,17 @@ PacketReading readPacket(std::string_view bytes, std::string_view league, const 
     Packet& p = r.packet;
     p.league = std::string(league);
     p.from = static_cast<int>(*from);
-    const auto number = after(lines[3], "number ");
-    const auto knows = after(lines[4], "knows ");
-    const auto numberRead = number ? readCount(*number, UINT64_MAX / 10) : std::nullopt;
-    const auto knowsRead = knows ? (*knows == "0" ? std::optional<uint64_t>(0) : readCount(*knows, UINT64_MAX / 10))
-                                 : std::nullopt;
-    if (!numberRead || *numberRead == 0 || !knowsRead) return named(refused(PacketRefusal::malformed, "no packet number"));
-    p.number = *numberRead;
-    p.knows = *knowsRead;
+    // 0 stands for a number too small to be one, since "knows 0" is a member's first.
+    const auto counted = [](std::optional<std::string_view> text) -> uint64_t {
+        if (!text) return 0;
+        if (*text == "0") return 0;
+        return readCount(*text, UINT64_MAX / 10).value_or(UINT64_MAX);
+    };
+    const auto knowsText = after(lines[4], "knows ");
+    p.number = counted(after(lines[3], "number "));
+    p.knows = counted(knowsText);
+    if (p.number == 0 || p.number == UINT64_MAX || !knowsText || p.knows == UINT64_MAX)
+        return named(refused(PacketRefusal::malformed, "no packet number"));
     std::size_t at = 5;
     if (const auto boards = after(lines[at], "boards ")) {
         p.boards = readBoardRanges(*boards);
