@@ -111,24 +111,28 @@ ReceiverClock receiverClock(Game& g) {
 }
 
 // Takes a new number for the board's own state when its top ten or name changed, when
-// it is not signed with this board's key (a new key pair), or when the hub holds a
-// number as high (this board lost its LEAGUE.DAT): the new one goes above `floor`.
-// Says whether it did.
+// it is not signed with this board's key (a new key pair), when the hub holds a number
+// as high (this board lost its LEAGUE.DAT), or when it is more than a day ahead of the
+// clock (which every board refuses): the new one goes above `floor`, the hub's. Says
+// whether it did.
 bool refreshOwnState(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key, uint64_t floor) {
     BoardState own = currentOwnState(g, c);
     const auto old = kept.states.find(c.board);
+    const ReceiverClock clock = receiverClock(g);
     const Ed25519Check check;
-    if (old != kept.states.end() && old->second.number >= floor && old->second.entries == own.entries &&
-        old->second.boardName == own.boardName &&
+    if (old != kept.states.end() && old->second.number >= floor && old->second.number <= clock.latest &&
+        old->second.entries == own.entries && old->second.boardName == own.boardName &&
         check.matches(stateContent(c.league, old->second), old->second.signature, key.publicKey()))
         return false;
-    own.number = std::max(nextStateNumber(old == kept.states.end() ? 0 : old->second.number, g.clock().dateText(),
-                                          g.clock().timeText()),
-                          floor + 1);
+    uint64_t last = old == kept.states.end() ? 0 : old->second.number;
+    // A counter a broken clock once set far ahead would be refused for ever: go on from
+    // what the league holds instead.
+    if (last > clock.latest) last = floor;
+    own.number = std::max(nextStateNumber(last, g.clock().dateText(), g.clock().timeText()), floor + 1);
     own.signature = key.sign(stateContent(c.league, own));
     kept.states[c.board] = own;
     kept.roster[c.board].entry.board = c.board;
-    kept.roster[c.board].came = receiverClock(g).now;
+    kept.roster[c.board].came = clock.now;
     return true;
 }
 

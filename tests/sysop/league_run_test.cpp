@@ -352,6 +352,24 @@ TEST_F(League, AMemberThatLostItsLeagueFileGoesOnAboveItsOldNumber) {
     for (int b : {1, 2, 3}) EXPECT_TRUE(contains(scores(b), "ANN")) << b;
 }
 
+// Its counter too was once set by a clock far ahead: a state above it would be refused
+// everywhere, so the board goes on from its clock.
+TEST_F(League, ALeagueFileOfTheSharedSecretDoorsKeepsOnlyTheBoardsOwnState) {
+    recordBoard(2, {{"ACE", "3000"}});
+    write(2, "LEAGUE.DAT", "TARMACADE LEAGUE STATES 1\nleague ROUTE66\nboard 2\npackets 40\n"
+                           "state 2 30000000000000\nname Board Number 2\nentry 3000.00 12-20-26 ACE\nend\n"
+                           "state 3 7\nname Board Number 3\nentry 9999.00 12-20-26 UNSIGNED\nend\n");
+    EXPECT_EQ(run(2), "League ROUTE66: 0 packets taken, 0 set aside, 1 sent.\n");
+    const KeptLeague k = kept(2);
+    EXPECT_EQ(k.states.count(3), 0u);
+    EXPECT_EQ(k.states.at(2).number, 20261220100000ULL);
+    EXPECT_TRUE(Ed25519Check().matches(stateContent("ROUTE66", k.states.at(2)), k.states.at(2).signature, publicKeyOf(2)));
+    EXPECT_FALSE(contains(scores(2), "UNSIGNED"));
+    poll();
+    EXPECT_EQ(run(1), "League ROUTE66: 1 packet taken, 0 set aside, 2 sent.\n");
+    EXPECT_TRUE(contains(scores(1), "ACE"));
+}
+
 TEST_F(League, ABoardsNewKeyPairSignsItsLineAgain) {
     recordBoard(2, {{"ACE", "3000"}});
     wholeRound();
