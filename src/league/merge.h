@@ -78,8 +78,4 @@ private:
     std::map<int, std::string> rosterLines_, stateTexts_;
 };
 
-// The state number a day after the date and time (mm-dd-yyyy, hh:mm:ss), as
-// yyyymmddhhmmss; and the date and time themselves so.
-uint64_t clockStamp(const std::string& systemDate, const std::string& time, int daysAhead = 0);
-
 }  // namespace tarm
