@@ -29,8 +29,9 @@ namespace tarm {
 namespace {
 
 constexpr std::string_view leagueLockName = "LEAGUE.LCK", badFolder = "bad";
-// A hub's file holds a send and a key line for every board number the league allows.
-constexpr TextLimits configLimits{2 * 9999 + 1000, 4200, 8 << 20};
+// A hub's file holds a send and a key line for every board number the league allows,
+// with room for a comment or two beside each.
+constexpr TextLimits configLimits{50000, 4200, 8 << 20};
 
 // TLbbbb-n.TLP as this program names packets, also with the ".1" a mailer adds to a
 // second file of one name, or the last letter turned to a digit.

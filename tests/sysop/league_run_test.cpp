@@ -452,6 +452,23 @@ TEST_F(League, AFaultyLeagueFileKeyOrFolderWritesNothing) {
     }
 }
 
+TEST_F(League, AHubsFileHoldsASendAndAKeyLineForEveryBoardNumber) {
+    std::string cfg = "league = ROUTE66\nboard = 1\nname = Hub\nhub = 1\ninbound = inbound\n";
+    for (int b = 2; b <= 9999; ++b) {
+        PublicKey k{};
+        k[0] = static_cast<uint8_t>(b & 255);
+        k[1] = static_cast<uint8_t>(b >> 8);
+        cfg += "# board " + std::to_string(b) + "\nsend " + std::to_string(b) + " = /var/spool/ftn/boxes/board" +
+               std::to_string(b) + "\nkey " + std::to_string(b) + " = " + keyText(k) + "\n";
+    }
+    write(1, "LEAGUE.CFG", cfg);
+    try {
+        EXPECT_EQ(in(1, [] { return readLeagueConfigFile(); }).keys.size(), 9998u);
+    } catch (const LeagueSetUpError& e) {
+        ADD_FAILURE() << e.reason;
+    }
+}
+
 TEST_F(League, AKeyPairIsMadeOnceAndItsPrivateKeyNeverShown) {
     const fs::path dir = root / "newboard";
     fs::create_directories(dir);
