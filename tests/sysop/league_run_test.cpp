@@ -452,6 +452,38 @@ TEST_F(League, AFaultyLeagueFileKeyOrFolderWritesNothing) {
     }
 }
 
+// Members heard for the first time share the packets of the whole league: one file with
+// a name in each member's folder, or a copy where a name cannot be given.
+TEST_F(League, NewMembersShareOneCopyOfTheWholeLeague) {
+    recordBoard(1, {{"HUB HANK", "1200"}});
+    recordBoard(2, {{"ACE", "3000"}});
+    recordBoard(3, {{"CAT", "2000"}});
+    run(2);
+    run(3);
+    poll();
+    EXPECT_EQ(run(1), "League ROUTE66: 2 packets taken, 0 set aside, 2 sent.\n");
+    ASSERT_EQ(namesIn(box(1, 2)).size(), 1u);
+    EXPECT_EQ(namesIn(box(1, 3)), namesIn(box(1, 2)));
+    EXPECT_TRUE(fs::equivalent(box(1, 2) / namesIn(box(1, 2))[0], box(1, 3) / namesIn(box(1, 3))[0]));
+    poll();
+    run(2);
+    run(3);
+    for (int b : {2, 3})
+        for (const char* driver : {"HUB HANK", "ACE", "CAT"}) EXPECT_TRUE(contains(scores(b), driver)) << b << driver;
+
+    // Two members' send lines naming one folder: the second gets a copy of its own.
+    write(1, "LEAGUE.CFG", read(1, "LEAGUE.CFG").replace(read(1, "LEAGUE.CFG").find("send 3 = to3"), 12, "send 3 = to2"));
+    fs::remove(folder(2) / "LEAGUE.DAT");
+    fs::remove(folder(3) / "LEAGUE.DAT");
+    run(2);
+    run(3);
+    poll();
+    EXPECT_EQ(run(1), "League ROUTE66: 2 packets taken, 0 set aside, 2 sent.\n");
+    const std::vector<std::string> both = namesIn(box(1, 2));
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_FALSE(fs::equivalent(box(1, 2) / both[0], box(1, 2) / both[1]));
+}
+
 TEST_F(League, AHubsFileHoldsASendAndAKeyLineForEveryBoardNumber) {
     std::string cfg = "league = ROUTE66\nboard = 1\nname = Hub\nhub = 1\ninbound = inbound\n";
     for (int b = 2; b <= 9999; ++b) {
