@@ -36,4 +36,16 @@ void throwErrno(int e, const std::string& what) {
     throw GameError{errorNumberFor(e), what + ": " + std::strerror(e)};
 }
 
+int ProgramEnd::status() const {
+    switch (reason) {
+        case Reason::playedToEnd:
+        case Reason::hungUp:
+        case Reason::sysopEnded: return exitGameOver;
+        case Reason::setUpRefused: return exitSetUpRefused;
+        case Reason::trapped: return exitTrapped;
+        case Reason::signalled: return 128 + signal;
+    }
+    return exitTrapped;
+}
+
 }  // namespace tarm

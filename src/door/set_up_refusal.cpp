@@ -3,6 +3,7 @@
 #include "common/error_log.h"
 #include "common/numbers.h"
 #include "common/tables.h"
+#include "door/command_line.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
 #include "terminal/status_line.h"
@@ -26,8 +27,7 @@ void tellCaller(Game& g, const Refusal& refusal) {
 void refuseSetUp(Game& g, const Refusal& refusal) {
     // What was found wrong while looking for the caller of a missing configuration file
     // is not what the sysop must mend first.
-    if (g.door.refusalDue && refusal.message != *g.door.refusalDue)
-        refuseSetUp(g, Refusal{*g.door.refusalDue, false, 0});
+    if (g.door.refusalDue && refusal.message != *g.door.refusalDue) refuseAsDue(g);
     g.door.ending = GameEnding::refused;
     const bool atTerminal = g.platform.localScreenOnTerminal();
     if (refusal.bell) localPrint(g, g.door.bell);
@@ -52,8 +52,12 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
         endingPause(g, callerReadsRefusal);
     // Only a sysop at the screen reads it there; a BBS waits for its node back.
     if (atTerminal && refusal.pauseSeconds > 0) endingPause(g, refusal.pauseSeconds);
-    if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, exitSetUpRefused);
-    refuseSetUp(g);
+    if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, EndReason::setUpRefused);
+    endRefusedSetUp(g);
+}
+
+void refuseAsDue(Game& g) {
+    refuseSetUp(g, Refusal{.message = g.door.refusalDue.value_or(""), .hint = std::string(helpHint)});
 }
 
 }  // namespace tarm

@@ -17,10 +17,14 @@ struct Refusal {
     std::string message;
     bool bell = false;
     double pauseSeconds = 0;
-    std::string hint = {};  // a second line, shown but not logged
+    std::string hint = {};  // a line after it for whoever reads the screen or standard error; never logged
     bool goodbyeAtTerminal = false;  // a sysop at a terminal sees the exit screen, as after a game
 };
 
 [[noreturn]] void refuseSetUp(Game& g, const Refusal& refusal);
+
+// The refusal the start-up owes (door.refusalDue: the node's configuration file is
+// missing), with the line that names --help.
+[[noreturn]] void refuseAsDue(Game& g);
 
 }  // namespace tarm

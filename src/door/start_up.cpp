@@ -108,7 +108,10 @@ void takeFolderConfiguration(Game& g) {
     // The exit screen clears at once; give the sysop time to read why. A line the
     // door does not know yet gets no exit screen at all, nor a folder without it.
     const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
-    const Refusal missing{"NO " + d.fileName + " found! " + std::string(helpHint), false, 3, {}, exitScreen};
+    const Refusal missing{.message = "NO " + d.fileName + " found!",
+                          .pauseSeconds = 3,
+                          .hint = std::string(helpHint),
+                          .goodbyeAtTerminal = exitScreen};
     if (sw && readsDropFile(*sw) && d.dropFileOption && testFileExists(*d.dropFileOption)) {
         d.refusalDue = missing.message;
         try {

@@ -165,11 +165,11 @@ TEST_P(CallerPlace, DecidesTheScreenTheLineAndTheShell) {
     EXPECT_EQ(s.run(), 0) << s.h.screenText();
     EXPECT_TRUE(s.played());
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
-    EXPECT_EQ(s.h.platform.lastRequest.kind != LineRequest::Kind::none, c.line);
+    EXPECT_EQ(lineText(s.h.platform.lastRequest) != "none", c.line);
     EXPECT_EQ(s.h.g().door.sysopShell, c.shell);
     // With no screen for other reasons, the caller is on standard I/O.
     if (c.screen == LocalScreen::headless && c.owner == ConsoleOwner::sysop && c.config.empty()) {
-        EXPECT_EQ(s.h.platform.lastRequest.kind, LineRequest::Kind::stdio);
+        EXPECT_EQ(lineText(s.h.platform.lastRequest), "stdio");
         EXPECT_FALSE(s.h.platform.lastRequest.telnet);
         EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
     }

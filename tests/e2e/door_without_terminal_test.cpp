@@ -38,7 +38,7 @@ protected:
 TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAndNothingElse) {
     EXPECT_EQ(runWithoutTerminal("/DOOR32 NODE 3"), 2);
     // A BBS may pass it on to its caller: a caller's line ends.
-    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.\r\n");
+    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\r\nType tarmade --help for the switches and options.\r\n");
     EXPECT_EQ(read("OUT"), "");  // the caller's line: no goodbye picture, nothing at all
     // No door folder: no error log, no play log.
     EXPECT_FALSE(fs::exists(dir.path() / "TARMAD3.ERR"));

@@ -142,8 +142,9 @@ TEST_F(HandedCaller, ANodeWithoutConfigurationTellsItsCallerAndTheFoldersLog) {
     Spawned game({TARMADE_BINARY, "/GAP", "NODE", "3", "--drop-file", "NODE3.SYS"}, dir.path(), pair[1]);
     ::close(pair[1]);
     CallerEnd caller(pair[0]);
-    const std::string said = "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.";
-    EXPECT_TRUE(caller.waitForText(said + "\r\n", 10)) << caller.received();
+    const std::string said = "NO TARMAD3.CFG found!";
+    EXPECT_TRUE(caller.waitForText(said + "\r\nType tarmade --help for the switches and options.\r\n", 10))
+        << caller.received();
     EXPECT_EQ(game.waitExit(), 2);
     EXPECT_NE(read("TARMADE.ERR").find("  " + said + "\r\n"), std::string::npos) << read("TARMADE.ERR");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMAD3.ERR"));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "common/errors.h"
@@ -44,17 +45,18 @@ PosixPlatform::PosixPlatform(int inFd, int outFd)
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
     LineRequest line = request;
+    auto* handle = std::get_if<LineRequest::InheritedHandle>(&line.line);
     // A number the door's own descriptors took since it started is no handle of the BBS's.
-    if (line.kind == LineRequest::Kind::descriptor && line.fd > 1 && !inherited_.has(line.fd)) line.fd = -1;
+    if (handle && handle->fd > 1 && !inherited_.has(handle->fd)) handle->fd = -1;
     // A terminal beside a caller on a socket may be one the BBS relays to that caller:
     // the caller's terminal then answers the measuring there too.
-    using Kind = LineRequest::Kind;
-    const bool besideTerminal = (line.kind == Kind::tcp || (line.kind == Kind::descriptor && line.fd > 1)) &&
-                                ::isatty(console_.inFd()) && ::isatty(console_.outFd());
+    const bool onSocket = std::holds_alternative<LineRequest::TcpConnection>(line.line) || (handle && handle->fd > 1);
+    const bool besideTerminal = onSocket && ::isatty(console_.inFd()) && ::isatty(console_.outFd());
     std::unique_ptr<RelayedConsole> watch;
     if (besideTerminal && !line.charset) watch = std::make_unique<RelayedConsole>(console_.inFd());
     channel_ = openLine(line, signals_.readFd(), [this] { handleSignals(); });
-    owner_ = line.kind == Kind::serial ? ConsoleOwner::sysop : ConsoleOwner::unknown;
+    const bool device = std::holds_alternative<LineRequest::SerialDevice>(line.line);
+    owner_ = device ? ConsoleOwner::sysop : ConsoleOwner::unknown;
     if (watch) {
         const bool answered = channel_->terminalAnswered();
         // The copy of an answer comes about when the line's own did.
@@ -72,7 +74,7 @@ void PosixPlatform::handleSignals() {
     SignalEvents ev = signals_.take();
     if (ev.endSignal) {
         console_.restore();
-        throw ProgramEnd{128 + ev.endSignal};
+        throw programEndFor(ev.endSignal);
     }
     if (ev.continued) console_.continued();
     if (ev.resized) console_.resized();
@@ -168,7 +170,7 @@ void PosixPlatform::endIfTerminalLost() {
     // The terminal hung up: the same as being told so.
     if (console_.primaryLost()) {
         console_.restore();
-        throw ProgramEnd{128 + SIGHUP};
+        throw ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/posix/charset_probe.h"
+#include "platform/charset_probe.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
