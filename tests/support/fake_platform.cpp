@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "common/errors.h"
-#include "platform/posix/signals.h"
 
 namespace tarm::test {
 
@@ -99,7 +98,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
-    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw posix::programEndFor(endSignal);
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw endBySignal;
     if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;

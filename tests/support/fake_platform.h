@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
 #include "platform/platform.h"
 
 namespace tarm::test {
@@ -166,7 +167,8 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
-    int endSignal = SIGTERM;  // which signal it is
+    // How the signal ends it: a real platform tells the BBS's hang-up signal as a hang-up.
+    ProgramEnd endBySignal{.reason = ProgramEnd::Reason::signalled, .signal = SIGTERM};
     std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 
