@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/frame_renderer.h"
 #include "platform/platform.h"
+#include "platform/windows/screen_pipe.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
@@ -33,7 +34,7 @@ public:
     void runShell(const std::string&) override {}
     bool keyFromShellSeat() override { return false; }
     void present() override;
-    bool keyboardPresent() override { return shown_; }
+    bool keyboardPresent() override { return shown_ || !watchers_.empty(); }
 
     // Only the first decision from undecided counts.
     void choose(LocalScreen where);
@@ -41,6 +42,12 @@ public:
     // Signalled while keys wait; nothing without a console.
     HANDLE keyEvent() const;
     bool keyReady();
+    // A sysop watching through the screen pipe: sent whole frames when it is ready for
+    // them, its keys read as the console's.
+    void addWatcher(std::unique_ptr<PipeWatcher> watcher);
+    std::size_t watchers() const { return watchers_.size(); }
+    // The watchers' events, for the one wait.
+    void addWaitHandles(std::vector<HANDLE>& handles) const;
     // The last frame drawn, the console's modes as they were, and the text area printed
     // for the sysop to read. Safe to call more than once.
     void restore();
@@ -51,6 +58,13 @@ public:
 private:
     void take();
     TerminalSize windowSize() const;
+    struct Watching {
+        std::unique_ptr<PipeWatcher> pipe;
+        std::optional<Frame> last;
+        TerminalSize size;
+        std::deque<std::string> keys;
+    };
+    void serveWatchers(const Frame& next);
 
     ScreenModel model_;
     LocalScreen where_ = LocalScreen::undecided;
@@ -61,6 +75,7 @@ private:
     std::optional<Frame> last_;
     TerminalSize size_;
     std::shared_ptr<Keys> keys_;
+    std::vector<Watching> watchers_;
 };
 
 }  // namespace tarm::windows
