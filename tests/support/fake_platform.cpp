@@ -73,7 +73,7 @@ struct LineTextOf {
     std::string operator()(const LineRequest::NoLine&) const { return "none"; }
     std::string operator()(const LineRequest::StandardIo&) const { return "stdio"; }
     std::string operator()(const LineRequest::SerialDevice& s) const {
-        return "serial " + s.path + " at " + std::to_string(s.baudRate);
+        return "serial " + s.path;
     }
     std::string operator()(const LineRequest::InheritedHandle& h) const {
         const char* what = h.expected == LineRequest::Handle::connectedSocket ? "connected socket"

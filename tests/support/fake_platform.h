@@ -106,7 +106,7 @@ public:
     std::vector<std::string> lines;
 };
 
-// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0 at 2400",
+// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0",
 // "handle 5 (connected socket)", "tcp HOST:PORT".
 std::string lineText(const LineRequest& request);
 
@@ -124,6 +124,7 @@ public:
     std::vector<std::string> environment() override { return env; }
     bool environmentNamesIgnoreCase() const override { return envIgnoresCase; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
+    bool standardIoCarriesCaller() override { return standardIoCaller; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
     bool offerLocalScreen(const std::string& name) override {
         offeredScreens.push_back(name);
@@ -154,6 +155,7 @@ public:
     // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
     std::string refuseHandleAs;
     bool standardInputPipe = false;
+    bool standardIoCaller = true;  // false: standard I/O is never a caller's, as on Windows
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds
