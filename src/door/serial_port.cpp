@@ -151,7 +151,7 @@ void openCallerLine(Game& g) {
     request->portName = d.comPortName;
     request->baudText = d.baudText;
     request->options = options;
-    if (auto* serial = std::get_if<LineRequest::SerialDevice>(&request->line)) serial->baudRate = lineSpeed(baudRate);
+    request->baudRate = lineSpeed(baudRate);
     request->flowControl = d.flowControl != 0;
     const std::optional<std::string> charset = g.platform.environmentValue("TARMADE_CHARSET");
     const CharsetChoice choice = charsetChoice(charset);
