@@ -106,7 +106,7 @@ bool processRuns(DWORD id) {
 
 }  // namespace
 
-PipeWatcher::PipeWatcher(HANDLE pipe, int rows, int cols) : pipe_(pipe), rows_(rows), cols_(cols) {
+PipeWatcher::PipeWatcher(HANDLE pipe, TerminalSize size) : pipe_(pipe), size_(size) {
     readOv_.hEvent = newEvent();
     writeOv_.hEvent = newEvent();
     startRead();
@@ -119,54 +119,74 @@ PipeWatcher::~PipeWatcher() {
 }
 
 void PipeWatcher::startRead() {
-    if (gone_ || reading_) return;
+    if (lost_ || reading_) return;
     ResetEvent(readOv_.hEvent);
     if (ReadFile(pipe_, readBuffer_, sizeof readBuffer_, nullptr, &readOv_) || GetLastError() == ERROR_IO_PENDING)
         reading_ = true;
     else
-        gone_ = true;
+        lost_ = true;
 }
 
-std::vector<AttachMessage> PipeWatcher::take() {
-    std::vector<AttachMessage> messages;
-    while (reading_ && !gone_) {
+void PipeWatcher::take(std::string_view bytes) {
+    framing_.feed(bytes);
+    while (auto m = framing_.next()) {
+        if (m->kind == AttachMessage::Kind::keys)
+            decoder_.feedAt(m->keys, nowSeconds());
+        else if (m->rows > 0 && m->cols > 0) {
+            size_ = TerminalSize{m->rows, m->cols};
+            presenter_.redrawAll();
+        }
+    }
+    // A tool that speaks something else is not one of ours: nothing more for it.
+    if (framing_.broken()) lost_ = true;
+}
+
+bool PipeWatcher::keyReady() {
+    while (reading_ && !lost_) {
         DWORD n = 0;
         if (!GetOverlappedResult(pipe_, &readOv_, &n, FALSE)) {
             if (GetLastError() == ERROR_IO_INCOMPLETE) break;
             reading_ = false;
-            gone_ = true;
+            lost_ = true;
             break;
         }
         reading_ = false;
-        reader_.feed(std::string_view(readBuffer_, n));
-        while (auto m = reader_.next()) messages.push_back(*m);
-        if (reader_.broken()) gone_ = true;
+        take(std::string_view(readBuffer_, n));
         startRead();
     }
-    return messages;
+    decoder_.expire(nowSeconds());
+    return !lost_ && decoder_.hasKey();
 }
 
-bool PipeWatcher::ready() {
-    if (gone_) return false;
+std::string PipeWatcher::takeKey() {
+    keyReady();
+    return decoder_.takeKey();
+}
+
+int PipeWatcher::escapeWaitMs() const { return decoder_.waitMs(nowSeconds()); }
+
+bool PipeWatcher::lastFrameGone() {
+    if (lost_) return false;
     if (!writePending_) return true;
     DWORD n = 0;
     if (GetOverlappedResult(pipe_, &writeOv_, &n, FALSE)) {
         writePending_ = false;
         return true;
     }
-    if (GetLastError() != ERROR_IO_INCOMPLETE) gone_ = true;
+    if (GetLastError() != ERROR_IO_INCOMPLETE) lost_ = true;
     return false;
 }
 
-void PipeWatcher::send(std::string bytes) {
-    if (gone_ || writePending_ || bytes.empty()) return;
-    writing_ = std::move(bytes);
+void PipeWatcher::present(const ScreenModel& model) {
+    if (!lastFrameGone()) return;
+    writing_ = presenter_.next(model, size_);
+    if (writing_.empty()) return;
     ResetEvent(writeOv_.hEvent);
     if (WriteFile(pipe_, writing_.data(), static_cast<DWORD>(writing_.size()), nullptr, &writeOv_) ||
         GetLastError() == ERROR_IO_PENDING)
         writePending_ = true;
     else
-        gone_ = true;
+        lost_ = true;
 }
 
 void removeOrphanMarkers(const std::function<std::optional<int>(const std::string&)>& processOf) {
@@ -325,7 +345,9 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             }
             if (k.hello.size() == attachHelloSize) {
                 const AttachMessage size = decodeAttachHello(k.hello);
-                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, size.rows, size.cols));
+                TerminalSize shown;
+                if (size.rows > 0 && size.cols > 0) shown = TerminalSize{size.rows, size.cols};
+                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, shown));
                 k.pipe = INVALID_HANDLE_VALUE;
                 CloseHandle(k.ov.hEvent);
                 return true;

@@ -8,35 +8,42 @@
 #include <vector>
 
 #include "platform/attach_protocol.h"
+#include "platform/frame_presenter.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_model.h"
 
 namespace tarm::windows {
 
-// One sysop watching through the pipe: the screen goes out, framed keys and sizes come
-// in. It never blocks the game: a frame goes out only when the last one has left, so a
-// slow watcher is sent whole frames, never an unbounded queue.
+// One sysop watching through the pipe, a view of the local screen like the node's own
+// console: the screen goes out, framed keys and sizes come in. It never blocks the game:
+// a frame goes out only when the last one has left, so a slow watcher is sent whole
+// frames (each from what it was last sent), never an unbounded queue.
 class PipeWatcher {
 public:
-    PipeWatcher(HANDLE pipe, int rows, int cols);
+    PipeWatcher(HANDLE pipe, TerminalSize size);
     ~PipeWatcher();
     PipeWatcher(const PipeWatcher&) = delete;
     PipeWatcher& operator=(const PipeWatcher&) = delete;
 
-    // Signalled when the sysop sent something or left: a wait includes it.
+    // Signalled when the sysop sent something or left, and when a frame has gone out:
+    // a wait includes both.
     HANDLE readEvent() const { return readOv_.hEvent; }
-    // The messages that arrived, in order. A frame of an unknown kind, or a broken pipe,
-    // ends the watcher (gone()).
-    std::vector<AttachMessage> take();
-    bool gone() const { return gone_; }
-    // The last frame has left: the next may be sent.
-    bool ready();
-    // Sends the bytes of one frame; call only when ready().
-    void send(std::string bytes);
-    // The size the watcher's console had when it came.
-    int rows() const { return rows_; }
-    int cols() const { return cols_; }
+    HANDLE writeEvent() const { return writeOv_.hEvent; }
+    // The sysop left, the pipe broke, or the far end sent a frame of an unknown kind.
+    bool lost() const { return lost_; }
+    // Draws what changed in the model since the last frame, if the last has gone out.
+    void present(const ScreenModel& model);
+    // Reads what arrived without waiting; true when a key is ready.
+    bool keyReady();
+    std::string takeKey();
+    // Milliseconds until a begun escape sequence counts as complete, or -1.
+    int escapeWaitMs() const;
+    TerminalSize size() const { return size_; }
 
 private:
     void startRead();
+    bool lastFrameGone();
+    void take(std::string_view bytes);
     HANDLE pipe_;
     OVERLAPPED readOv_{};
     OVERLAPPED writeOv_{};
@@ -44,9 +51,11 @@ private:
     std::string writing_;
     bool reading_ = false;
     bool writePending_ = false;
-    bool gone_ = false;
-    AttachReader reader_;
-    int rows_, cols_;
+    bool lost_ = false;
+    AttachReader framing_;
+    KeyDecoder decoder_;
+    FramePresenter presenter_{true};
+    TerminalSize size_;
 };
 
 // Removes the markers in the current folder that `processOf` ties to a process no
