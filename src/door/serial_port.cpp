@@ -70,7 +70,7 @@ bool lineHasSpeed(Game& g) {
 [[noreturn]] void refuseHandle(Game& g, const LineRefused& e) {
     const DoorState& d = g.door;
     const bool socket = d.door32CommType == 2;
-    refuseSetUp(g, Refusal{"DOOR32.SYS handle " + std::to_string(d.door32Handle) + " is " + e.what +
+    refuseSetUp(g, Refusal{.message = "DOOR32.SYS handle " + std::to_string(d.door32Handle) + " is " + e.what +
                            (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
@@ -134,7 +134,7 @@ void openCallerLine(Game& g) {
     }
     // The caller's own speed is tested, before any locked speed replaces it.
     if (lineHasSpeed(g) && (baudRate < 300 || baudRate > 115200)) {
-        refuseSetUp(g, Refusal{d.baudText + " = INVALID BAUD RATE"});
+        refuseSetUp(g, Refusal{.message = d.baudText + " = INVALID BAUD RATE"});
     }
     std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
     if (d.lockedBaud != 0) {
@@ -158,7 +158,7 @@ void openCallerLine(Game& g) {
     const CharsetChoice choice = charsetChoice(charset);
     // A set-up the sysop wrote wrong, like every other: refused, not trapped.
     if (!choice.understood)
-        refuseSetUp(g, Refusal{"TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
+        refuseSetUp(g, Refusal{.message = "TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
     request->charset = choice.forced;
     CallerChannel* line = nullptr;
     try {

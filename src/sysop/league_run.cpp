@@ -24,10 +24,6 @@ namespace {
 constexpr std::string_view leagueLockName = "LEAGUE.LCK", badFolder = "bad";
 constexpr TextLimits configLimits{1000, 4200, 1 << 20};
 
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // TLbbbb-n.TLP as this program names packets, also with the ".1" a mailer adds to a
 // second file of one name, or the last letter turned to a digit.
 bool isPacketName(const std::string& name) {
@@ -128,13 +124,11 @@ int writeSendings(Game& g, const LeagueConfig& c, KeptLeague& kept, const std::v
                 size += stateText(states[at]).size();
                 packet.states.push_back(states[at++]);
             }
-            std::string name;
+            const std::string bytes = packetBytes(packet, signer);
+            // A name still taken (a packet the mailer has not sent yet) gets the next number.
             do {
                 kept.lastPacket = nextStateNumber(kept.lastPacket, g.clock().dateText(), g.clock().timeText());
-                name = packetName(c.board, kept.lastPacket);
-            } while (testFileExists(joined(sendFolder(c, to), name)));
-            placeNewFile("LEAGUE-" + std::to_string(to) + "-" + name + ".TMP", joined(sendFolder(c, to), name),
-                         packetBytes(packet, signer));
+            } while (!placeWithoutReplacing(joined(sendFolder(c, to), packetName(c.board, kept.lastPacket)), bytes));
             ++written;
         }
     }

@@ -87,7 +87,7 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     const std::string guide = (prefix / "share/doc/tarmacade/sysop-guide.md").string();
     EXPECT_NE(init.text.find("\n    " + guide + "\n"), std::string::npos) << init.text;
     Output help = shell(quoted(prefix / "games/tarmade") + " --help");
-    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS: " + guide + "\n"), std::string::npos)
+    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS:\n  " + guide + "\n"), std::string::npos)
         << help.text;
     for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
         EXPECT_TRUE(fs::exists(door / file)) << file;

@@ -1,6 +1,7 @@
 // --league in process: three door folders of one league, the mailer played by moving
 // files from each send folder to the inbound at its other end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -251,6 +252,45 @@ TEST_F(League, AFaultyLeagueFileOrFolderWritesNothing) {
     }
     EXPECT_EQ(namesIn(folder(2)), (std::vector<std::string>{"LEAGUE.CFG", "inbound"}));
     EXPECT_EQ(namesIn(inbound(2)), (std::vector<std::string>{"TL0001-5.TLP"}));
+}
+
+// A link at the folder refused packets go to would send them wherever its planter wants:
+// the packet stays in the inbound, with the reason in the error log.
+TEST_F(League, ALinkAtTheBadFolderIsNeverFollowed) {
+    fs::create_directory(root / "ELSEWHERE");
+    fs::create_directory_symlink(root / "ELSEWHERE", folder(2) / "bad");
+    write(2, "inbound/TL0001-9.TLP", packet(1, stateOf(3, 9, "FORGER", "9999.00"), "not-the-league-secret-at-all"));
+    EXPECT_EQ(run(2), "League ROUTE66: 0 packets taken, 1 set aside, 1 sent.\n");
+    EXPECT_TRUE(namesIn(root / "ELSEWHERE").empty());
+    EXPECT_EQ(namesIn(inbound(2)), (std::vector<std::string>{"TL0001-9.TLP"}));
+    EXPECT_TRUE(contains(read(2, "TARMADE.ERR"), "left in the inbound")) << read(2, "TARMADE.ERR");
+}
+
+// The league's lock and bulletins follow the board's rule for links: a link at the lock
+// is never followed, one of another user at a bulletin is refused (root only can plant
+// one here), and what they name is left as it was.
+TEST_F(League, LinksAtTheLockOrAnotherUsersAtABulletinAreNeverFollowed) {
+    write(2, "OUTSIDE", "precious");
+    fs::create_symlink("OUTSIDE", folder(2) / "LEAGUE.LCK");
+    EXPECT_THROW(run(2), GameError);
+    EXPECT_EQ(read(2, "OUTSIDE"), "precious");
+    fs::remove(folder(2) / "LEAGUE.LCK");
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    fs::create_symlink("OUTSIDE", folder(2) / "LEAGUE.HTM");
+    ASSERT_EQ(::lchown((folder(2) / "LEAGUE.HTM").c_str(), 4321, 4321), 0);
+    try {
+        run(2);
+        ADD_FAILURE() << "wrote through another user's link";
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.number, err::pathAccess);
+        EXPECT_TRUE(contains(e.detail, "LEAGUE.HTM")) << e.detail;
+    }
+    EXPECT_EQ(read(2, "OUTSIDE"), "precious");
+    // The sysop's own link is followed, as for the board's files.
+    fs::remove(folder(2) / "LEAGUE.HTM");
+    fs::create_symlink("OUTSIDE", folder(2) / "LEAGUE.HTM");
+    run(2);
+    EXPECT_TRUE(contains(read(2, "OUTSIDE"), "<pre>")) << read(2, "OUTSIDE");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/control_chars.h"
 #include "platform/attach_protocol.h"
 #include "platform/cp437.h"
+#include "platform/node_status.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 
@@ -36,6 +37,15 @@ std::string userName(uid_t uid) {
     const std::string number = "uid " + std::to_string(uid);
     if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return number;
     return stripControls(found->pw_name) + " (" + number + ")";
+}
+
+// The name a sysop types for the user (sudo -u NAME); "#uid" when it has none.
+std::string loginName(uid_t uid) {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return "#" + std::to_string(uid);
+    return stripControls(found->pw_name);
 }
 
 std::string notYours(uid_t owner, uid_t self) {
@@ -268,28 +278,30 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
     NodeList list;
     for (const auto& [name, owner] : socketsHere(ours)) {
         if (owner != self) {
-            list.skipped.push_back({name, notYours(owner, self)});
+            list.skipped.push_back({name, notYours(owner, self), loginName(owner)});
             continue;
         }
         Reply reply = queryStatus(name, self);
         switch (reply.kind) {
             case Reply::Kind::nobody: break;
             case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
-            case Reply::Kind::foreign: list.skipped.push_back({name, notYours(reply.peer, self)}); break;
+            case Reply::Kind::foreign:
+                list.skipped.push_back({name, notYours(reply.peer, self), loginName(reply.peer)});
+                break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
         }
     }
     return list;
 }
 
-std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours) {
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours, uid_t self) {
     std::vector<SkippedNode> playing;
     for (const auto& [name, owner] : socketsHere(ours)) {
         int fd = connectTo(name);
         if (fd < 0) continue;
         const uid_t peer = socketPeerUid(fd);
         ::close(fd);
-        playing.push_back({name, "a game is playing there, run by " + userName(peer)});
+        playing.push_back({name, "a game is playing there, run by " + userName(peer), peer == self ? "" : loginName(peer)});
     }
     return playing;
 }

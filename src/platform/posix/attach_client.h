@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/node_table.h"
+#include "platform/machine.h"
 
 namespace tarm::posix {
 
@@ -31,14 +31,6 @@ inline constexpr char leaveKeys[] = "\x1d\x03";
 // of another user).
 int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1, uid_t self = ::geteuid());
 
-// The list's pieces are the same on every system.
-using tarm::NodeList;
-using tarm::NodeStatus;
-using tarm::SkippedNode;
-using tarm::nodeTable;
-using tarm::nodeTableWidth;
-using tarm::skippedText;
-
 // The sockets in the current folder that `ours` takes by name and a node of `self`
 // answers, in name order, with what each node says of itself (control characters
 // removed); the sockets of other users are listed as skipped, never asked.
@@ -46,6 +38,7 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
 
 // The sockets in the current folder that `ours` takes by name and that accept a
 // connection: a game is playing there, whoever runs it. Nothing is read from them.
-std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours);
+// A game of another user than `self` names that user.
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours, uid_t self = ::geteuid());
 
 }  // namespace tarm::posix

@@ -13,8 +13,8 @@ namespace tarm::posix {
 // The Linux machine: local time, the terminal the program runs on, the log printer.
 //
 // SIGINT, SIGTERM and SIGHUP end the program cleanly: the next wait or sleep that sees
-// one gives the terminal back and throws ProgramEnd{128 + signal}, which unwinds the
-// game like any other ending (files closed on the way out).
+// one gives the terminal back and throws its ProgramEnd (programEndFor), which unwinds
+// the game like any other ending (files closed on the way out).
 class PosixPlatform : public Platform {
 public:
     // The console may later run on these descriptors (when start-up chooses the terminal

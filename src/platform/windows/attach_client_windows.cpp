@@ -11,6 +11,7 @@
 
 #include "common/control_chars.h"
 #include "platform/attach_protocol.h"
+#include "platform/node_status.h"
 #include "platform/windows/console_key_bytes.h"
 #include "platform/windows/pipe_peer.h"
 #include "platform/windows/screen_pipe_name.h"
@@ -148,7 +149,8 @@ public:
         outCp_ = GetConsoleOutputCP();
         // Ctrl-C comes as a key (it leaves), never as a signal that would end the tool.
         if (inSaved_) SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-        if (outSaved_) SetConsoleMode(out_, outMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        if (outSaved_)
+            SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN);
         SetConsoleOutputCP(CP_UTF8);
         writeConsole(out_, enterScreen);
     }
@@ -350,7 +352,9 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours) {
         switch (reply.kind) {
             case Reply::Kind::nobody: break;
             case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
-            case Reply::Kind::foreign: list.skipped.push_back({name, notYours(reply.peer, self)}); break;
+            case Reply::Kind::foreign:
+                list.skipped.push_back({name, notYours(reply.peer, self), reply.peer.known ? userName(reply.peer.user) : ""});
+                break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
         }
     }

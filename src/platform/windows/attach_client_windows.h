@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/node_table.h"
+#include "platform/machine.h"
 
 namespace tarm::windows {
 

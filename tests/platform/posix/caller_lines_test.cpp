@@ -72,7 +72,7 @@ struct SocketLine {
         e.stallSeconds = stall;
         pair.fd[0] = -1;
         line = std::make_unique<DescriptorLine>(e, signals.readFd(), [this] {
-            if (int s = signals.take().endSignal) throw ProgramEnd{128 + s};
+            if (int s = signals.take().endSignal) throw programEndFor(s);
         });
     }
     int peer() const { return pair.fd[1]; }
@@ -132,7 +132,7 @@ TEST(DescriptorLine, AnEndSignalEndsABlockedWrite) {
         s.line->write(std::string(8 << 20, 'x'));
         ADD_FAILURE() << "the write went on after SIGTERM";
     } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 128 + SIGTERM);
+        EXPECT_EQ(end.status(), 128 + SIGTERM);
     }
     later.join();
 }

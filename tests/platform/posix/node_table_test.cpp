@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/posix/attach_client.h"
+#include "sysop/node_table.h"
 #include "support/harness.h"
 
 namespace tarm::posix {

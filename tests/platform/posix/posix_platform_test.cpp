@@ -29,7 +29,9 @@ TEST(PosixPlatform, EndSignalsEndTheWaitsWithTheirStatus) {
             p.idle(30);
             FAIL() << "idle went on after signal " << sig;
         } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, 128 + sig);
+            // The BBS's SIGHUP is the caller hanging up, told as a hang-up.
+            EXPECT_EQ(end.reason, sig == SIGHUP ? ProgramEnd::Reason::hungUp : ProgramEnd::Reason::signalled);
+            EXPECT_EQ(end.status(), sig == SIGHUP ? 0 : 128 + sig);
         }
     }
 }

@@ -228,7 +228,8 @@ TEST(Views, ALostTerminalIsAHangUpWhoeverNoticesIt) {
         for (int i = 0; i < 20; ++i) p.idle(0.05);
         FAIL() << "the game went on without its terminal";
     } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 128 + SIGHUP);
+        EXPECT_EQ(end.reason, ProgramEnd::Reason::hungUp);
+        EXPECT_EQ(end.status(), 0);
     }
 }
 

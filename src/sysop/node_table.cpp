@@ -1,9 +1,9 @@
-#include "platform/node_table.h"
+#include "sysop/node_table.h"
 
 #include <algorithm>
 
-#include "common/cp437_utf8.h"
 #include "common/control_chars.h"
+#include "common/cp437_utf8.h"
 
 namespace tarm {
 namespace {
@@ -21,21 +21,6 @@ std::string trimmedEntry(const std::string& s) {
 }
 
 }  // namespace
-
-std::vector<std::pair<std::string, std::string>> parseNodeStatus(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        std::size_t tab = line.find('\t');
-        // Whatever the socket says, nothing of it moves the sysop's cursor or rings.
-        if (tab != std::string::npos) fields.emplace_back(stripControls(line.substr(0, tab)), stripControls(line.substr(tab + 1)));
-        at = end + 1;
-    }
-    return fields;
-}
 
 std::string nodeTable(const std::vector<NodeStatus>& nodes) {
     std::vector<std::string> labels;
