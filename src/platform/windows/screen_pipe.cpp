@@ -12,9 +12,9 @@ namespace {
 
 // A tool that connects and never says what it wants is let go.
 constexpr double helloWait = 5.0;
-// Connections whose hello has not come yet. Each is one handle of the game's one wait,
-// which takes 64 at most, so fewer wait here than on a Unix socket.
-constexpr std::size_t mostKnocks = 16;
+// Connections whose hello has not come yet. A burst of watchers fits; one more than
+// that is told so, and no waiting one is ever put out for it.
+constexpr std::size_t mostKnocks = 64;
 constexpr DWORD pipeBuffer = 64 * 1024;
 
 double nowSeconds() { return static_cast<double>(GetTickCount64()) / 1000.0; }
@@ -106,21 +106,16 @@ bool processRuns(DWORD id) {
 
 }  // namespace
 
-PipeWatcher::PipeWatcher(HANDLE pipe, TerminalSize size) : pipe_(pipe), size_(size) {
-    readOv_.hEvent = newEvent();
-    writeOv_.hEvent = newEvent();
+PipeWatcher::PipeWatcher(HANDLE pipe, TerminalSize size, HANDLE activity) : pipe_(pipe), size_(size) {
+    readOv_.hEvent = activity;
+    writeOv_.hEvent = activity;
     startRead();
 }
 
-PipeWatcher::~PipeWatcher() {
-    cancelAndClose(pipe_, &readOv_, reading_, &writeOv_, writePending_);
-    CloseHandle(readOv_.hEvent);
-    CloseHandle(writeOv_.hEvent);
-}
+PipeWatcher::~PipeWatcher() { cancelAndClose(pipe_, &readOv_, reading_, &writeOv_, writePending_); }
 
 void PipeWatcher::startRead() {
     if (lost_ || reading_) return;
-    ResetEvent(readOv_.hEvent);
     if (ReadFile(pipe_, readBuffer_, sizeof readBuffer_, nullptr, &readOv_) || GetLastError() == ERROR_IO_PENDING)
         reading_ = true;
     else
@@ -130,9 +125,9 @@ void PipeWatcher::startRead() {
 void PipeWatcher::take(std::string_view bytes) {
     framing_.feed(bytes);
     while (auto m = framing_.next()) {
-        if (m->kind == AttachMessage::Kind::keys)
+        if (m->kind == AttachMessage::Kind::keys) {
             decoder_.feedAt(m->keys, nowSeconds());
-        else if (m->rows > 0 && m->cols > 0) {
+        } else if (m->rows > 0 && m->cols > 0) {
             size_ = TerminalSize{m->rows, m->cols};
             presenter_.redrawAll();
         }
@@ -141,52 +136,53 @@ void PipeWatcher::take(std::string_view bytes) {
     if (framing_.broken()) lost_ = true;
 }
 
-bool PipeWatcher::keyReady() {
+bool PipeWatcher::pump() {
+    bool moved = false;
+    DWORD n = 0;
     while (reading_ && !lost_) {
-        DWORD n = 0;
         if (!GetOverlappedResult(pipe_, &readOv_, &n, FALSE)) {
             if (GetLastError() == ERROR_IO_INCOMPLETE) break;
             reading_ = false;
             lost_ = true;
-            break;
+        } else {
+            reading_ = false;
+            take(std::string_view(readBuffer_, n));
+            startRead();
         }
-        reading_ = false;
-        take(std::string_view(readBuffer_, n));
-        startRead();
+        moved = true;
     }
+    if (writePending_ && !lost_) {
+        if (GetOverlappedResult(pipe_, &writeOv_, &n, FALSE)) {
+            writePending_ = false;
+            moved = true;
+        } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
+            writePending_ = false;
+            lost_ = true;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+bool PipeWatcher::keyReady() {
     decoder_.expire(nowSeconds());
     return !lost_ && decoder_.hasKey();
 }
 
-std::string PipeWatcher::takeKey() {
-    keyReady();
-    return decoder_.takeKey();
-}
+std::string PipeWatcher::takeKey() { return keyReady() ? decoder_.takeKey() : std::string(); }
 
 int PipeWatcher::escapeWaitMs() const { return decoder_.waitMs(nowSeconds()); }
 
-bool PipeWatcher::lastFrameGone() {
-    if (lost_) return false;
-    if (!writePending_) return true;
-    DWORD n = 0;
-    if (GetOverlappedResult(pipe_, &writeOv_, &n, FALSE)) {
-        writePending_ = false;
-        return true;
-    }
-    if (GetLastError() != ERROR_IO_INCOMPLETE) lost_ = true;
-    return false;
-}
-
-void PipeWatcher::present(const ScreenModel& model) {
-    if (!lastFrameGone()) return;
+bool PipeWatcher::present(const ScreenModel& model) {
+    if (lost_ || writePending_) return false;
     writing_ = presenter_.next(model, size_);
-    if (writing_.empty()) return;
-    ResetEvent(writeOv_.hEvent);
+    if (writing_.empty()) return false;
     if (WriteFile(pipe_, writing_.data(), static_cast<DWORD>(writing_.size()), nullptr, &writeOv_) ||
         GetLastError() == ERROR_IO_PENDING)
         writePending_ = true;
     else
         lost_ = true;
+    return true;
 }
 
 void removeOrphanMarkers(const std::function<std::optional<int>(const std::string&)>& processOf) {
@@ -220,6 +216,7 @@ ScreenPipe::ScreenPipe(std::string markerName) : marker_(std::move(markerName)) 
     const std::string sddl = "D:P(A;;GA;;;" + self_ + ")(A;;GA;;;BA)";
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &security_, nullptr)) return;
     listenOv_.hEvent = newEvent();
+    activity_ = newEvent();
     if (!listen(true)) return;
     if (!writeMarker(marker_)) {
         cancelAndClose(listening_, &listenOv_, !connected_);
@@ -237,6 +234,7 @@ ScreenPipe::~ScreenPipe() {
     }
     if (listening_ != INVALID_HANDLE_VALUE) cancelAndClose(listening_, &listenOv_, !connected_);
     if (listenOv_.hEvent) CloseHandle(listenOv_.hEvent);
+    if (activity_) CloseHandle(activity_);
     if (security_) LocalFree(security_);
 }
 
@@ -264,7 +262,11 @@ bool ScreenPipe::listen(bool first) {
 
 void ScreenPipe::addWaitHandles(std::vector<HANDLE>& handles) const {
     if (listening_ != INVALID_HANDLE_VALUE) handles.push_back(listenOv_.hEvent);
-    for (const auto& k : knocks_) handles.push_back(k->ov.hEvent);
+    if (outcome_ == Outcome::offered) handles.push_back(activity_);
+}
+
+void ScreenPipe::beginPass() {
+    if (activity_) ResetEvent(activity_);
 }
 
 double ScreenPipe::secondsToNextLetGo() const {
@@ -275,7 +277,6 @@ double ScreenPipe::secondsToNextLetGo() const {
 void ScreenPipe::closeKnock(Knock& k) {
     cancelAndClose(k.pipe, &k.ov, k.reading);
     k.pipe = INVALID_HANDLE_VALUE;
-    CloseHandle(k.ov.hEvent);
 }
 
 void ScreenPipe::takeConnection(std::vector<std::unique_ptr<PipeWatcher>>& watchers,
@@ -308,11 +309,10 @@ void ScreenPipe::takeConnection(std::vector<std::unique_ptr<PipeWatcher>>& watch
         }
         auto k = std::make_unique<Knock>();
         k->pipe = pipe;
-        k->ov = OVERLAPPED{};
-        k->ov.hEvent = newEvent();
+        k->ov.hEvent = activity_;
         k->since = nowSeconds();
-        k->reading = false;
         knocks_.push_back(std::move(k));
+        moved_ = true;
     }
 }
 
@@ -331,12 +331,12 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             }
             k.reading = false;
             k.hello.append(k.buffer, n);
+            moved_ = true;
         }
         if (!k.hello.empty()) {
             if (k.hello[0] == queryHello) {
                 sendAndClose(k.pipe, status());
                 k.pipe = INVALID_HANDLE_VALUE;
-                CloseHandle(k.ov.hEvent);
                 return true;
             }
             if (k.hello[0] != attachHello) {
@@ -347,20 +347,19 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
                 const AttachMessage size = decodeAttachHello(k.hello);
                 TerminalSize shown;
                 if (size.rows > 0 && size.cols > 0) shown = TerminalSize{size.rows, size.cols};
-                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, shown));
+                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, shown, activity_));
                 k.pipe = INVALID_HANDLE_VALUE;
-                CloseHandle(k.ov.hEvent);
                 return true;
             }
         }
         // Never more than the hello: what follows belongs to the watcher.
         const std::size_t want = k.hello.empty() ? 1 : attachHelloSize - k.hello.size();
-        ResetEvent(k.ov.hEvent);
         if (!ReadFile(k.pipe, k.buffer, static_cast<DWORD>(want), nullptr, &k.ov) && GetLastError() != ERROR_IO_PENDING) {
             closeKnock(k);
             return true;
         }
         k.reading = true;
+        moved_ = true;
     }
     if (now - k.since >= helloWait) {
         CancelIoEx(k.pipe, nullptr);
@@ -369,7 +368,6 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
         k.reading = false;
         refuse(k.pipe, "tarmade: no hello within 5 seconds; closed");
         k.pipe = INVALID_HANDLE_VALUE;
-        CloseHandle(k.ov.hEvent);
         return true;
     }
     return false;
@@ -377,6 +375,7 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
 
 std::vector<std::unique_ptr<PipeWatcher>> ScreenPipe::serve(const std::function<std::string()>& status) {
     std::vector<std::unique_ptr<PipeWatcher>> watchers;
+    moved_ = false;
     if (outcome_ != Outcome::offered) return watchers;
     takeConnection(watchers, status);
     const double now = nowSeconds();
