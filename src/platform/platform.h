@@ -83,6 +83,10 @@ public:
     // Standard input is a pipe or a socket, which only a BBS hands a door: whoever
     // plays there is a caller, never the sysop at a terminal.
     virtual bool standardInputIsPipeOrSocket() { return false; }
+    // A drop file's "no port" (DOOR32.SYS comm type 0) means a caller on the door's
+    // standard input/output, as Linux BBSes run doors; where no BBS does that (Windows)
+    // it is the sysop's own local login.
+    virtual bool standardIoCarriesCaller() { return true; }
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
     // Lets the sysop watch the local screen from elsewhere on this machine, through

@@ -53,6 +53,10 @@ void ScreenOffer::serve(const ScreenModel& model) {
     }
 }
 
+bool ScreenOffer::keyWaiting() {
+    return std::any_of(watchers_.begin(), watchers_.end(), [](const auto& w) { return w->keyReady(); });
+}
+
 std::optional<std::string> ScreenOffer::takeKey() {
     for (auto& w : watchers_)
         if (w->keyReady()) return w->takeKey();

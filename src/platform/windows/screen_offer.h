@@ -34,6 +34,8 @@ public:
     // Answers status queries, takes new watchers, sends each the screen as it is now,
     // reads their keys and lets the lost ones go. Never waits.
     void serve(const ScreenModel& model);
+    // A watcher typed a key that has not been taken.
+    bool keyWaiting();
     // The next key a watcher typed, oldest watcher first; nothing when none.
     std::optional<std::string> takeKey();
     // A sysop watches now.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/windows/console_keys.h"
 
 namespace tarm::windows {
@@ -79,13 +80,20 @@ TerminalSize WindowsConsole::windowSize() const {
 HANDLE WindowsConsole::keyEvent() const { return keys_ && !restored_ ? keys_->event.get() : nullptr; }
 
 bool WindowsConsole::keyReady() {
+    if (offer_) {
+        offer_->serve(model_);
+        if (offer_->keyWaiting()) return true;
+    }
     if (!keys_) return false;
     std::lock_guard<std::mutex> hold(keys_->lock);
     return !keys_->waiting.empty();
 }
 
 std::string WindowsConsole::readKey() {
-    if (!keys_ || restored_) return {};
+    if (restored_) return {};
+    if (offer_)
+        if (std::optional<std::string> key = offer_->takeKey()) return *key;
+    if (!keys_) return {};
     std::string key;
     bool resized = false;
     {
@@ -107,7 +115,9 @@ std::string WindowsConsole::readKey() {
 }
 
 void WindowsConsole::present() {
-    if (!shown_ || restored_) return;
+    if (restored_) return;
+    if (offer_) offer_->serve(model_);
+    if (!shown_) return;
     if (keys_) {
         std::lock_guard<std::mutex> hold(keys_->lock);
         if (std::exchange(keys_->resized, false)) {

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/frame_renderer.h"
 #include "platform/platform.h"
+#include "platform/windows/screen_offer.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
@@ -33,7 +34,7 @@ public:
     void runShell(const std::string&) override {}
     bool keyFromShellSeat() override { return false; }
     void present() override;
-    bool keyboardPresent() override { return shown_; }
+    bool keyboardPresent() override { return shown_ || (offer_ && offer_->watched()); }
 
     // Only the first decision from undecided counts.
     void choose(LocalScreen where);
@@ -41,6 +42,9 @@ public:
     // Signalled while keys wait; nothing without a console.
     HANDLE keyEvent() const;
     bool keyReady();
+    // The sysop's watchers on the screen pipe: drawn with every frame, their keys read
+    // as the console's.
+    void watchedThrough(ScreenOffer* offer) { offer_ = offer; }
     // The last frame drawn, the console's modes as they were, and the text area printed
     // for the sysop to read. Safe to call more than once.
     void restore();
@@ -51,7 +55,6 @@ public:
 private:
     void take();
     TerminalSize windowSize() const;
-
     ScreenModel model_;
     LocalScreen where_ = LocalScreen::undecided;
     HANDLE in_ = nullptr, out_ = nullptr;
@@ -61,6 +64,7 @@ private:
     std::optional<Frame> last_;
     TerminalSize size_;
     std::shared_ptr<Keys> keys_;
+    ScreenOffer* offer_ = nullptr;
 };
 
 }  // namespace tarm::windows
