@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/errors.h"
-#include "platform/posix/signals.h"
+#include "platform/signal_ending.h"
 
 namespace tarm::test {
 
@@ -78,7 +78,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
-    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw posix::programEndFor(endSignal);
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw programEndFor(endSignal);
     if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;

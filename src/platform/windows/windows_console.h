@@ -14,7 +14,7 @@
 namespace tarm::windows {
 
 // The local console: the screen model drawn on the Windows console the program runs
-// in (virtual-terminal sequences, code page 437, the status line on row 25), and the
+// in (its cells written as they are, code page 437, the status line on row 25), and the
 // sysop's keys. Keys are read by a thread of their own blocked in ReadConsoleInputW
 // (console handles do not wake a wait under every console host); it signals keyEvent(),
 // which the one wait includes. Without a console the game runs headless.
@@ -54,7 +54,8 @@ public:
 
 private:
     void take();
-    TerminalSize windowSize() const;
+    void drawCells(const Frame& frame);
+
     ScreenModel model_;
     LocalScreen where_ = LocalScreen::undecided;
     HANDLE in_ = nullptr, out_ = nullptr;
@@ -62,7 +63,6 @@ private:
     UINT savedOutputCp_ = 0;
     bool shown_ = false, restored_ = false;
     std::optional<Frame> last_;
-    TerminalSize size_;
     std::shared_ptr<Keys> keys_;
     ScreenOffer* offer_ = nullptr;
 };
