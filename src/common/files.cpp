@@ -1,7 +1,6 @@
 #include "common/files.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -203,7 +202,7 @@ std::string resolveFileName(std::string_view name) {
     const SystemError e = fsys::namesInFolder(dir, names);
     // A folder that is not there holds no other case of the name; one that fails while
     // being read may, and the game must not go on as if it had none.
-    if (e.kind == Kind::notThere || e.kind == Kind::notPermitted) return n;
+    if (e.kind == Kind::notThere || e.kind == Kind::notAFolder || e.kind == Kind::notPermitted) return n;
     orRaise(e, "list " + (dir.empty() ? std::string(".") : dir));
     for (const std::string& found : names)
         if (sameIgnoringCase(found, base)) return dir + found;
@@ -378,8 +377,8 @@ fsys::File openLockFile(const std::string& path) {
     // Whoever can open the lock file can hold the lock and stall every node.
     if (!isTrustedOwner(info) && !fsys::runsAsAdministrator())
         throw GameError{err::pathAccess, path + " belongs to " + fsys::ownerName(info) +
-                                             ", not to the user the door runs as; not used as the lock "
-                                             "(remove it, or run the door as its owner)"};
+                                             ", not to the user the door runs as: not used as the lock; "
+                                             "remove it, or run the door as its owner"};
     // An older door's lock file, readable by all: the owner keeps it to himself from now on
     // (a read-only folder may keep it as it is).
     if (info.ours && (info.permissions & 077) != 0) (void)fsys::makeOwnerOnly(f);

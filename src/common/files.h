@@ -14,11 +14,14 @@ namespace tarm {
 // are read: a FIFO, a device or a folder under a game file's name is refused without
 // waiting on it.
 
-// The name as it exists on disk (case ignored), or the name unchanged when absent.
+// The name as it exists on disk (case ignored), or the name unchanged when absent. A
+// folder that fails while it is listed raises GameError: another case of the name may
+// be in it.
 std::string resolveFileName(std::string_view name);
 
 // -1 when a plain file of that name can be opened for reading, 0 otherwise (an empty
-// name included). Never creates or changes a file; raises nothing.
+// name included). Never creates or changes a file; raises only what resolveFileName
+// raises.
 int16_t testFileExists(std::string_view name);
 
 // How much of a text file a reader takes: nothing past them is kept in memory.

@@ -88,13 +88,14 @@ void removeFile(std::string_view path) {
 }
 
 void makeFolder(std::string_view folder) {
-    const std::string dir(folder);
-    for (std::size_t at = 1; at <= dir.size(); ++at) {
-        if (at != dir.size() && dir[at] != '/') continue;
-        const std::string part = dir.substr(0, at);
-        const SystemError e = fsys::makeFolder(part);
-        if (e.kind != Kind::nameTaken) orRaise(e, "make " + part);
-    }
+    std::string dir(folder);
+    while (dir.size() > 1 && folderPart(dir).size() == dir.size()) dir.pop_back();  // a closing separator
+    fsys::FileInfo there;
+    if (dir.empty() || !fsys::infoOf(dir, true, there)) return;
+    const std::string parent = folderPart(dir);
+    if (!parent.empty()) makeFolder(parent);
+    const SystemError e = fsys::makeFolder(dir);
+    if (e.kind != Kind::nameTaken) orRaise(e, "make " + dir);
 }
 
 }  // namespace tarm

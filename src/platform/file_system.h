@@ -20,6 +20,7 @@ struct SystemError {
         none,
         nameTaken,        // the name exists (an exclusive create, a move that never replaces)
         notThere,         // no such file or folder
+        notAFolder,       // a part of the path that should be a folder is a file
         isLink,           // a symbolic link where a call refuses to follow one
         notPermitted,     // no right to do it (also a read-only file system)
         otherFileSystem,  // a rename or link across file systems
@@ -28,6 +29,7 @@ struct SystemError {
     };
     Kind kind = Kind::none;
     int code = 0;
+    // True when the call failed.
     explicit operator bool() const { return kind != Kind::none; }
 };
 

@@ -435,6 +435,19 @@ TEST(LockFile, IsReadableByItsOwnerOnly) {
     }
 }
 
+// Root (a sysop's --reset-scores) making the lock in the door user's folder gives it to
+// that user: a lock only root could open would shut every node out of recording.
+TEST(LockFile, MadeByRootInTheDoorUsersFolderIsTheDoorUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes files for another user";
+    Folder dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), 4321, 4321), 0);
+    { FileLock lock("TARMADE.LCK"); }
+    struct stat st {};
+    ASSERT_EQ(::stat("TARMADE.LCK", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 // A lock file another user made (another user could hold it and stall every node) is
 // refused, naming the file and its owner; the user's own and root's serve.
 TEST(LockFile, NeverThroughAnotherUsersLockFile) {

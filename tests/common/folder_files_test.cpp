@@ -36,17 +36,18 @@ Entry* failingOr(Entry* (*real)(DIR*), DIR* d) {
 }
 }  // namespace
 
-extern "C" dirent* readdir(DIR* d) {
-    static auto* real = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
-    return failingOr(real, d);
-}
-
-#if !defined(__LP64__)
-extern "C" dirent64* readdir64(DIR* d) {
-    static auto* real = reinterpret_cast<dirent64* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir64"));
-    return failingOr(real, d);
-}
+// With 64-bit file offsets on a 32-bit machine the C library's header names readdir64
+// for readdir: this definition then stands in for that one.
+#if defined(__USE_FILE_OFFSET64) && !defined(__LP64__)
+constexpr const char* readdirSymbol = "readdir64";
+#else
+constexpr const char* readdirSymbol = "readdir";
 #endif
+
+extern "C" dirent* readdir(DIR* d) {
+    static auto* real = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, readdirSymbol));
+    return failingOr(real, d);
+}
 
 namespace tarm::test {
 namespace {

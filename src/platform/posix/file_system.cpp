@@ -30,6 +30,7 @@ SystemError failure(int e) {
     case EEXIST:
     case ENOTEMPTY: return {K::nameTaken, e};
     case ENOENT: return {K::notThere, e};
+    case ENOTDIR: return {K::notAFolder, e};
     case ELOOP: return {K::isLink, e};
     case EACCES:
     case EPERM:

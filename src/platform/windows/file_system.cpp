@@ -30,6 +30,7 @@ SystemError failure(DWORD code) {
     case ERROR_ALREADY_EXISTS: return {K::nameTaken, static_cast<int>(code)};
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return {K::notThere, static_cast<int>(code)};
+    case ERROR_DIRECTORY: return {K::notAFolder, static_cast<int>(code)};
     case linkRefused: return {K::isLink, static_cast<int>(code)};
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
