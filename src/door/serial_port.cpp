@@ -40,17 +40,18 @@ std::optional<LineRequest> chosenLine(Game& g) {
     LineRequest r;
     r.telnet = fullTelnet(mapping);
     if (d.callerOnStandardIo) {
-        r.kind = LineRequest::Kind::stdio;
+        r.line = LineRequest::StandardIo{};
         return r;
     }
     if ((d.door32CommType == 1 || d.door32CommType == 2) && d.door32Handle >= 0) {
-        r.kind = LineRequest::Kind::descriptor;
-        r.fd = d.door32Handle;
+        const bool socket = d.door32CommType == 2;
+        r.line = LineRequest::InheritedHandle{
+            .fd = d.door32Handle,
+            .expected = socket ? LineRequest::Handle::connectedSocket : LineRequest::Handle::terminal};
         // A BBS that hands over its socket has negotiated already, or does the telnet
         // on it itself.
-        r.quietTelnet = d.door32CommType == 2;
-        r.telnet = r.telnet && d.door32CommType == 2;
-        r.expected = d.door32CommType == 2 ? LineRequest::Handle::connectedSocket : LineRequest::Handle::terminal;
+        r.quietTelnet = socket;
+        r.telnet = r.telnet && socket;
         return r;
     }
     return mappedLine(mapping);
@@ -63,7 +64,7 @@ bool lineHasSpeed(Game& g) {
     if (d.callerOnStandardIo || d.door32CommType == 2) return false;
     if (d.door32CommType == 1 && d.door32Handle > 1) return true;
     std::optional<LineRequest> mapped = mappedLine(g.platform.environmentValue(mappingName(g)));
-    return !mapped || mapped->kind == LineRequest::Kind::serial;
+    return !mapped || std::holds_alternative<LineRequest::SerialDevice>(mapped->line);
 }
 
 // An inherited handle that is not what the drop file's comm type names.
@@ -101,7 +102,7 @@ int32_t lineSpeed(int32_t rate) {
 
 std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping) {
     LineRequest r;
-    r.kind = LineRequest::Kind::stdio;
+    r.line = LineRequest::StandardIo{};
     if (!mapping || mapping->empty()) return r;
     const std::string word = upperCase(*mapping);
     if (word == "TELNET") {
@@ -110,13 +111,11 @@ std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping)
     }
     if (word.rfind("TCP:", 0) == 0) {
         if (!validHostPort(std::string_view(*mapping).substr(4))) return std::nullopt;
-        r.kind = LineRequest::Kind::tcp;
-        r.device = mapping->substr(4);
+        r.line = LineRequest::TcpConnection{.hostPort = mapping->substr(4)};
         return r;
     }
     if (mapping->front() == '/') {
-        r.kind = LineRequest::Kind::serial;
-        r.device = *mapping;
+        r.line = LineRequest::SerialDevice{.path = *mapping};
         return r;
     }
     return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 
 namespace tarm {
 namespace {
@@ -27,7 +27,7 @@ void drawCell(std::string& out, Pen& pen, int row, int col, const Cell& c, int l
         pen.fg = c.fg;
         pen.bg = c.bg;
     }
-    out += glyphUtf8(c.ch);
+    out += cp437GlyphUtf8(c.ch);
     pen.row = row;
     // After the last column the terminal's cursor position is its own business.
     pen.col = col < lastCol ? col + 1 : 0;

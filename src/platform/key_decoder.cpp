@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 
 namespace tarm {
 namespace {
@@ -221,7 +221,7 @@ void KeyDecoder::finishUtf8() {
     }
     sequence_.clear();
     // Only the upper half: a typed glyph never becomes a control character.
-    if (auto b = byteForCodePoint(cp); b && *b >= 128) keys_.emplace_back(1, static_cast<char>(*b));
+    if (auto b = cp437ByteFor(cp); b && *b >= 128) keys_.emplace_back(1, static_cast<char>(*b));
 }
 
 void KeyDecoder::finishSequence() {

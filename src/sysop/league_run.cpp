@@ -186,9 +186,7 @@ void notePlayLog(Game& g, const std::string& league, const std::string& summary)
 }
 
 std::string utf8(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) out += cp437GlyphUtf8(static_cast<uint8_t>(c));
-    return out;
+    return cp437GlyphsUtf8(cp437);
 }
 
 }  // namespace

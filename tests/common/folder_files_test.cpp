@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "common/folder_files.h"
 #include "support/harness.h"
+#include "support/folder_names.h"
 
 // A folder that fails part way through its listing, as readdir() does on a 32-bit build
 // without 64-bit file offsets on a large file system (EOVERFLOW): while set, every
@@ -61,12 +62,6 @@ std::string read(const fs::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-    return out;
 }
 
 std::optional<int> errorOf(const std::function<void()>& f) {

@@ -16,6 +16,7 @@
 
 #include "pty_session.h"
 #include "support/shell_command.h"
+#include "support/folder_names.h"
 
 namespace tarm::test {
 namespace {
@@ -32,12 +33,6 @@ std::string slurp(const fs::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
 }
 
 // The door started as a pipe-only BBS starts it (no terminal: standard input /dev/null,

@@ -12,6 +12,7 @@
 
 #include "pty_session.h"
 #include "support/shell_command.h"
+#include "board_walk.h"
 
 namespace tarm::test {
 namespace {
@@ -96,15 +97,8 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
 
     // The run script names its folder itself: start it from elsewhere.
     PtySession s((door / "run").string(), {"/LOCAL"}, scratch.path());
-    ASSERT_TRUE(s.waitForText("Enter Name for game: ")) << s.screen().text();
-    s.send("ROAD HOG\r");
-    ASSERT_TRUE(s.waitForText("(P)lay, (I)nstructions, (S)etups or (Q)uit?")) << s.screen().text();
     // Setups, 4 shows the empty board the folder was made with.
-    s.send("S");
-    ASSERT_TRUE(s.waitForText("View Scoreboard")) << s.screen().text();
-    s.send("4\r");
-    EXPECT_TRUE(s.waitForText("Ten Drivers Log")) << s.screen().text();
-    EXPECT_FALSE(s.screen().contains("Cannot locate"));
+    walkToTheBoard(s);
     s.signal(SIGTERM);
     s.waitExit();
 }

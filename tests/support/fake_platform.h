@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
 #include "platform/platform.h"
 
 namespace tarm::test {
@@ -105,6 +106,10 @@ public:
     std::vector<std::string> lines;
 };
 
+// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0",
+// "handle 5 (connected socket)", "tcp HOST:PORT".
+std::string lineText(const LineRequest& request);
+
 // The test platform. A wait with nothing scripted jumps to its deadline; a wait
 // without a deadline and nothing scripted is a test fault and throws.
 class FakePlatform : public Platform {
@@ -117,13 +122,18 @@ public:
     CallerChannel& openChannel(const LineRequest& request) override;
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
+    bool environmentNamesIgnoreCase() const override { return envIgnoresCase; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
+    bool standardIoCarriesCaller() override { return standardIoCaller; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
     bool offerLocalScreen(const std::string& name) override {
         offeredScreens.push_back(name);
         return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
     }
     int processId() override { return fakeProcessId; }
+    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        orphanSweeps.push_back(processOf);
+    }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         nodeStatus = fields;
         for (const auto& [label, value] : fields)
@@ -138,16 +148,20 @@ public:
     FakeLogSink& fakeLog() { return log_; }
 
     std::vector<std::string> env;  // NAME=value strings
+    bool envIgnoresCase = false;   // names as a Windows environment compares them
     LocalScreen localScreen = LocalScreen::undecided;
     bool channelOpen = false;
     bool refuseOpen = false;
     // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
     std::string refuseHandleAs;
     bool standardInputPipe = false;
+    bool standardIoCaller = true;  // false: standard I/O is never a caller's, as on Windows
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds
     int fakeProcessId = 4711;
+    // Each sweep the game asked for, with how it ties a socket name to its process.
+    std::vector<std::function<std::optional<int>(const std::string&)>> orphanSweeps;
     std::vector<std::pair<std::string, std::string>> nodeStatus;  // the last published
     std::vector<std::string> placesShown;  // each change of "Where", in order
     std::string standardError;  // what the door wrote on standard error
@@ -155,7 +169,8 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
-    int endSignal = SIGTERM;  // which signal it is
+    // How the signal ends it: a real platform tells the BBS's hang-up signal as a hang-up.
+    ProgramEnd endBySignal{.reason = ProgramEnd::Reason::signalled, .signal = SIGTERM};
     std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 

@@ -18,7 +18,7 @@
 
 #include "common/control_chars.h"
 #include "platform/attach_protocol.h"
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 #include "platform/node_status.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"

@@ -62,9 +62,6 @@ public:
     // come first. A hang-up ends the wait at once.
     void settleCharset(std::optional<Charset> given, double wait = probeWait);
 
-    // The window size a telnet client reported, 0 when none did.
-    int windowColumns() const { return telnet_ ? telnet_->columns() : 0; }
-
 private:
     struct SavedDescriptor {
         int fd = -1;

@@ -33,7 +33,9 @@ public:
     // primary terminal is a hang-up, whoever noticed it.
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
+    bool environmentNamesIgnoreCase() const override { return false; }
     bool standardInputIsPipeOrSocket() override;
+    bool standardIoCarriesCaller() override { return true; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
     // Standard error, whatever it is: a terminal, the BBS's log, a file.
@@ -46,7 +48,6 @@ public:
         removeOrphanSockets(processOf);
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
-    const ScreenSocket* screenSocket() const { return screen_.get(); }
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.
     std::string nodeStatusText() const;
 

@@ -74,7 +74,6 @@ private:
     // Each of its two drains waits at most `eachWait` seconds.
     void leaveRaw(double eachWait, const std::string& after = {});
     void measure();
-    void sendNow(const std::string& bytes);
     // Sends what is waiting until it is gone or the monotonic clock reaches `until`.
     void drainUntil(double until);
     void takeFramed(std::string_view bytes);

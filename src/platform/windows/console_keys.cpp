@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
@@ -31,7 +31,7 @@ std::string keyFor(const ConsoleKeyPress& press) {
     if (press.unit >= 0xD800 && press.unit <= 0xDFFF) return {};
     if (press.unit == u'\n') return "\r";
     if (press.unit == 0x7F) return "\b";
-    std::optional<uint8_t> byte = byteForCodePoint(press.unit);
+    std::optional<uint8_t> byte = cp437ByteFor(press.unit);
     if (!byte || *byte == 0) return {};
     return std::string(1, static_cast<char>(*byte));
 }

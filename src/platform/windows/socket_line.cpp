@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/errors.h"
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 
 namespace tarm::windows {
 namespace {
@@ -202,7 +202,7 @@ void SocketLine::write(std::string_view bytes) {
         bytes = translated;
     }
     if (charset_ == Charset::utf8) {
-        translated = upperHalfAsUtf8(bytes);
+        translated = cp437TextUtf8(bytes);
         bytes = translated;
     }
     if (telnet_) writeRaw(telnet_->encode(bytes));

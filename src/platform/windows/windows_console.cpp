@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/cp437_table.h"
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 #include "platform/key_decoder.h"
 #include "platform/windows/console_keys.h"
 
@@ -165,7 +165,7 @@ void WindowsConsole::restore() {
     for (int r = 1; r <= last; ++r) {
         std::string row = model_.rowText(r);
         row.erase(row.find_last_not_of(' ') + 1);
-        for (char c : row) text += glyphUtf8(static_cast<uint8_t>(c));
+        text += cp437GlyphsUtf8(row);
         text += "\r\n";
     }
     writeUtf8(out_, text);

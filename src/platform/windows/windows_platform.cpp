@@ -43,14 +43,10 @@ WindowsPlatform::~WindowsPlatform() {
 }
 
 CallerChannel& WindowsPlatform::openChannel(const LineRequest& r) {
-    using Kind = LineRequest::Kind;
     auto onEnd = [this] { endIfAsked(); };
-    switch (r.kind) {
-    case Kind::none:
-        break;
-    case Kind::descriptor:
-        if (r.expected == LineRequest::Handle::connectedSocket || r.expected == LineRequest::Handle::any) {
-            SOCKET own = ownCopyOfSocket(handleNumber(r.fd));
+    if (const auto* handle = std::get_if<LineRequest::InheritedHandle>(&r.line)) {
+        if (handle->expected == LineRequest::Handle::connectedSocket || handle->expected == LineRequest::Handle::any) {
+            SOCKET own = ownCopyOfSocket(handleNumber(handle->fd));
             auto line = std::make_unique<SocketLine>(own, SocketLine::Options{r.telnet, !r.telnet && r.quietTelnet},
                                                      end_.event(), onEnd);
             line->settleCharset(r.charset);
@@ -60,22 +56,24 @@ CallerChannel& WindowsPlatform::openChannel(const LineRequest& r) {
         // Comm type 1: the BBS's port, opened here by the name the drop file gives.
         channel_ = comPort(r, r.portName);
         return *channel_;
-    case Kind::stdio:
+    }
+    if (std::holds_alternative<LineRequest::StandardIo>(r.line)) {
         // No Windows BBS runs a caller on a door's standard input/output: a port with
         // no line of its own set is the COM port itself.
         channel_ = comPort(r, r.portName);
         return *channel_;
-    case Kind::serial:
-        channel_ = comPort(r, r.device);
+    }
+    if (const auto* serial = std::get_if<LineRequest::SerialDevice>(&r.line)) {
+        channel_ = comPort(r, serial->path);
         return *channel_;
-    case Kind::tcp: {
-        SOCKET s = connectTo(r.device, end_.event());
+    }
+    if (const auto* tcp = std::get_if<LineRequest::TcpConnection>(&r.line)) {
+        SOCKET s = connectTo(tcp->hostPort, end_.event());
         endIfAsked();
         auto line = std::make_unique<SocketLine>(s, SocketLine::Options{r.telnet, false}, end_.event(), onEnd);
         line->settleCharset(r.charset);
         channel_ = std::move(line);
         return *channel_;
-    }
     }
     throw GameError{err::deviceUnavailable, "no line for " + r.portName};
 }

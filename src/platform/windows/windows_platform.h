@@ -34,6 +34,8 @@ public:
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
+    // Windows keeps one variable under any spelling of its name.
+    bool environmentNamesIgnoreCase() const override { return true; }
     // A Windows BBS never runs its caller on the door's standard input/output.
     bool standardInputIsPipeOrSocket() override { return false; }
     bool standardIoCarriesCaller() override { return false; }

@@ -297,35 +297,33 @@ TEST(SerialLine, DevicesThatCannotServeAreRefused) {
     }
 }
 
-LineRequest requestOf(LineRequest::Kind kind) {
+template <typename Line>
+LineRequest requestOn(Line line) {
     LineRequest r;
-    r.kind = kind;
+    r.line = std::move(line);
     r.portName = "COM1:";
-    r.baudText = r.device = "";
-    r.baudRate = 2400;
     // These are about the kinds of line; the measuring of the terminal has its own tests.
     r.charset = Charset::cp437;
     return r;
 }
 
 TEST(OpenLine, AHandleThatIsNotOpenMeansStandardIo) {
-    LineRequest r = requestOf(LineRequest::Kind::descriptor);
     for (int fd : {-1, 0, 1, 987}) {
-        r.fd = fd;
+        const LineRequest r = requestOn(LineRequest::InheritedHandle{.fd = fd});
         EXPECT_TRUE(openLine(r, -1, nullptr)->onStandardIo()) << fd;
     }
 }
 
 TEST(OpenLine, AnOpenHandleIsTheLine) {
     SocketPair p;
-    LineRequest r = requestOf(LineRequest::Kind::descriptor);
-    r.fd = ::dup(p.fd[0]);
+    const int fd = ::dup(p.fd[0]);
+    LineRequest r = requestOn(LineRequest::InheritedHandle{.fd = fd});
     r.telnet = true;
     auto line = openLine(r, -1, nullptr);
     EXPECT_FALSE(line->onStandardIo());
     EXPECT_EQ(drain(p.fd[1]).substr(0, 3), "\xff\xfb\x01");
     line->close();
-    EXPECT_EQ(::fcntl(r.fd, F_GETFD), -1);  // the line's copy is closed with it
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // the line's copy is closed with it
 }
 
 TEST(OpenLine, TcpConnectsToTheGivenPort) {
@@ -334,8 +332,7 @@ TEST(OpenLine, TcpConnectsToTheGivenPort) {
     ASSERT_NE(a.sin_port, 0);
     const std::string port = std::to_string(ntohs(a.sin_port));
 
-    LineRequest r = requestOf(LineRequest::Kind::tcp);
-    r.device = "127.0.0.1:" + port;
+    LineRequest r = requestOn(LineRequest::TcpConnection{.hostPort = "127.0.0.1:" + port});
     auto line = openLine(r, -1, nullptr);
     int peer = ::accept(listener, nullptr, nullptr);
     line->write("raw\xff");
@@ -411,10 +408,8 @@ TEST(OpenLine, AHandleThatIsNotTheLineIsRefusedUntouched) {
     ::unlink(name);
     const int flags = ::fcntl(fd, F_GETFL);
     for (LineRequest::Handle expected : {LineRequest::Handle::connectedSocket, LineRequest::Handle::terminal}) {
-        LineRequest r = requestOf(LineRequest::Kind::descriptor);
-        r.fd = fd;
+        LineRequest r = requestOn(LineRequest::InheritedHandle{.fd = fd, .expected = expected});
         r.telnet = expected == LineRequest::Handle::connectedSocket;
-        r.expected = expected;
         try {
             openLine(r, -1, nullptr);
             ADD_FAILURE() << "a file was taken for the line";
@@ -433,10 +428,9 @@ TEST(OpenLine, AHandleThatIsNotTheLineIsRefusedUntouched) {
 // The BBS's own socket: no negotiation, commands taken out, 0xFF sent as a blank.
 TEST(OpenLine, AQuietTelnetSocketNeverSendsAnIac) {
     SocketPair p;
-    LineRequest r = requestOf(LineRequest::Kind::descriptor);
-    r.fd = ::dup(p.fd[0]);
+    LineRequest r =
+        requestOn(LineRequest::InheritedHandle{.fd = ::dup(p.fd[0]), .expected = LineRequest::Handle::connectedSocket});
     r.quietTelnet = true;
-    r.expected = LineRequest::Handle::connectedSocket;
     auto line = openLine(r, -1, nullptr);
     EXPECT_EQ(drain(p.fd[1], 50), "");
     put(p.fd[1], std::string("\xff\xfd\x18" "a\xff\xff" "b\xff\xfb\x01", 10));
@@ -449,8 +443,7 @@ TEST(OpenLine, AQuietTelnetSocketNeverSendsAnIac) {
 TEST(OpenLine, QuietTelnetLeavesATerminalAlone) {
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    LineRequest r = requestOf(LineRequest::Kind::descriptor);
-    r.fd = slave;
+    LineRequest r = requestOn(LineRequest::InheritedHandle{.fd = slave});
     r.quietTelnet = true;
     auto line = openLine(r, -1, nullptr);
     line->write("x\xffy");

@@ -10,7 +10,7 @@
 
 #include "e2e/scripted_terminal.h"
 #include "platform/charset_probe.h"
-#include "platform/cp437.h"
+#include "common/cp437_utf8.h"
 #include "platform/posix/descriptor_line.h"
 
 namespace tarm::posix {
@@ -152,7 +152,7 @@ TEST(Detection, AConvertingBbsInBetweenGetsCp437) {
             if (fds[0].revents & POLLIN) {
                 ssize_t n = ::read(door, buf, sizeof buf);
                 if (n <= 0) return;
-                send(caller, upperHalfAsUtf8(std::string_view(buf, static_cast<std::size_t>(n))));
+                send(caller, cp437TextUtf8(std::string_view(buf, static_cast<std::size_t>(n))));
             }
             if (fds[1].revents & POLLIN) {
                 ssize_t n = ::read(caller, buf, sizeof buf);

@@ -11,12 +11,15 @@
 #include <utility>
 #include <fstream>
 #include <iterator>
+#include <cmath>
+#include <ctime>
 #include <regex>
 
 #include "common/errors.h"
 #include "platform/attach_protocol.h"
 #include "platform/posix/posix_platform.h"
 #include "support/harness.h"
+#include "support/unix_socket.h"
 
 namespace tarm::posix {
 namespace {
@@ -58,9 +61,8 @@ TEST_P(PauseAtHangUp, EndsItEarly) {
     PosixPlatform p(-1, -1);
     auto [door, caller] = GetParam().make();
     LineRequest r;
-    r.kind = LineRequest::Kind::descriptor;
+    r.line = LineRequest::InheritedHandle{.fd = door};
     r.portName = "COM1:";
-    r.fd = door;
     CallerChannel& line = p.openChannel(r);
     ASSERT_TRUE(line.carrier());
     ::close(caller);
@@ -102,11 +104,8 @@ TEST(PosixPlatform, AHalfHelloIsLetGoWhileTheGameWaits) {
     {
         PosixPlatform p(-1, -1);
         p.offerLocalScreen(path);
-        struct sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr), 0);
+        const int fd = test::connectUnix(path);
+        ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "A", 1), 1);
         ::alarm(30);
         char byte;
@@ -138,10 +137,9 @@ TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     PosixPlatform p(-1, -1);
     try {
         LineRequest r;
-        r.kind = LineRequest::Kind::serial;
-        r.portName = "COM1:";
-        r.device = "/dev/tarmade-no-such-tty";
+        r.line = LineRequest::SerialDevice{.path = "/dev/tarmade-no-such-tty"};
         r.baudRate = 2400;
+        r.portName = "COM1:";
         p.openChannel(r);
         FAIL();
     } catch (const GameError& e) {
@@ -149,13 +147,42 @@ TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     }
 }
 
+// The machine's own date as the game writes it, month first (MM-DD-YYYY).
+std::string localDate(std::time_t t) {
+    std::tm tm {};
+    ::localtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
+    return text;
+}
+
 TEST(PosixPlatform, ClockTexts) {
     PosixClock c;
-    EXPECT_TRUE(std::regex_match(c.dateText(), std::regex(R"(\d\d-\d\d-\d{4})"))) << c.dateText();
+    const std::time_t before = std::time(nullptr);
+    const std::string date = c.dateText();
+    const std::time_t after = std::time(nullptr);
+    // Day and month in their places: read against the system's own calendar.
+    EXPECT_TRUE(date == localDate(before) || date == localDate(after)) << date << " on " << localDate(before);
     EXPECT_TRUE(std::regex_match(c.timeText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << c.timeText();
     double s = c.secondsSinceMidnight();
     EXPECT_GE(s, 0);
     EXPECT_LT(s, 86401);
+}
+
+// The time text and the seconds since midnight are one clock.
+TEST(PosixPlatform, TimeTextIsTheSecondsSinceMidnight) {
+    PosixClock c;
+    for (int tries = 0; tries < 3; ++tries) {
+        const double first = c.secondsSinceMidnight();
+        const std::string text = c.timeText();
+        const double last = c.secondsSinceMidnight();
+        if (last < first) continue;  // midnight came between: look again
+        const int shown = std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 + std::stoi(text.substr(6, 2));
+        EXPECT_GE(shown, static_cast<int>(std::floor(first))) << text << " after " << first;
+        EXPECT_LE(shown, static_cast<int>(std::floor(last))) << text << " before " << last;
+        return;
+    }
+    FAIL() << "midnight three times in a row";
 }
 
 TEST(FileLogSink, AppendsEachLineWithCrLf) {

@@ -17,6 +17,7 @@
 
 #include "platform/attach_protocol.h"
 #include "platform/posix/screen_socket.h"
+#include "support/unix_socket.h"
 
 namespace tarm::posix {
 namespace {
@@ -30,18 +31,6 @@ struct Folder {
     std::string at(const std::string& name) const { return (path / name).string(); }
     std::filesystem::path path;
 };
-
-int connectTo(const std::string& path) {
-    struct sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Serves the socket for a while; the watchers it handed over.
 std::size_t serveFor(ScreenSocket& s, int passes, const std::string& status = "Node\t1\n") {
@@ -148,7 +137,7 @@ TEST(ScreenSocket, ADeadNodesSocketIsReplacedALiveOneKept) {
     }
     // The one that lost leaves the live node's socket where it is.
     EXPECT_TRUE(std::filesystem::is_socket(path));
-    int fd = connectTo(path);
+    int fd = test::connectUnix(path);
     EXPECT_GE(fd, 0);
     ::close(fd);
 }
@@ -178,7 +167,7 @@ TEST(ScreenSocket, AStrangerIsClosedOnAndSeesNothing) {
     Folder f;
     ScreenSocket s(f.at("TARMADE.SOK"));
     s.peerUid = [](int) { return static_cast<uid_t>(::geteuid() + 1); };
-    int fd = connectTo(s.path());
+    int fd = test::connectUnix(s.path());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, encodeAttachHello(25, 80).data(), attachHelloSize), 5);
     EXPECT_EQ(serveFor(s, 5), 0u);
@@ -186,7 +175,7 @@ TEST(ScreenSocket, AStrangerIsClosedOnAndSeesNothing) {
     ::close(fd);
 
     s.peerUid = socketPeerUid;
-    fd = connectTo(s.path());
+    fd = test::connectUnix(s.path());
     ASSERT_EQ(::write(fd, "Q", 1), 1);
     serveFor(s, 5, "Player\tROAD HOG\n");
     EXPECT_EQ(everything(fd), "Player\tROAD HOG\n");
@@ -205,7 +194,7 @@ TEST(ScreenSocket, AnotherUserIdIsRefusedByTheRealCheck) {
     pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        int fd = connectTo(s.path());
+        int fd = test::connectUnix(s.path());
         if (fd < 0) _exit(3);
         // The node may have closed on it already: then the question goes nowhere.
         ::send(fd, "Q", 1, MSG_NOSIGNAL);
@@ -226,7 +215,7 @@ TEST(ScreenSocket, AnotherUserIdIsRefusedByTheRealCheck) {
 TEST(ScreenSocket, AWatcherIsHandedOverAtItsSize) {
     Folder f;
     ScreenSocket s(f.at("TARMADE.SOK"));
-    int fd = connectTo(s.path());
+    int fd = test::connectUnix(s.path());
     // The hello in two pieces, keys right behind it: the keys are the view's to read.
     std::string hello = encodeAttachHello(40, 132);
     ASSERT_EQ(::write(fd, hello.data(), 2), 2);
@@ -312,7 +301,7 @@ TEST(ScreenSocket, AWaitWakesWhenAHalfHelloIsDue) {
     Folder f;
     ScreenSocket s(f.at("TARMADE.SOK"));
     EXPECT_LT(s.secondsToNextLetGo(), 0);
-    int fd = connectTo(s.path());
+    int fd = test::connectUnix(s.path());
     ASSERT_EQ(::write(fd, "A", 1), 1);
     serveFor(s, 1);
     const double due = s.secondsToNextLetGo();
