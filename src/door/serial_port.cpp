@@ -114,7 +114,8 @@ std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping)
         r.line = LineRequest::TcpConnection{.hostPort = mapping->substr(4)};
         return r;
     }
-    if (mapping->front() == '/') {
+    // A device path: /dev/ttyS0 on Linux, \\.\COM3 on Windows.
+    if (mapping->front() == '/' || mapping->rfind("\\\\.\\", 0) == 0) {
         r.line = LineRequest::SerialDevice{.path = *mapping};
         return r;
     }

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"telnet_any_case", 1, {"TARMADE_COM1=Telnet"}, "stdio", true, LocalScreen::headless},
         MappingCase{"device_path", 1, {"TARMADE_COM1=/dev/ttyUSB0"}, "serial /dev/ttyUSB0", false,
                     LocalScreen::terminal},
+        MappingCase{"windows_device_path", 1, {"TARMADE_COM1=\\\\.\\COM5"}, "serial \\\\.\\COM5", false,
+                    LocalScreen::terminal},
         MappingCase{"tcp_connection", 1, {"TARMADE_COM1=tcp:127.0.0.1:2323"}, "tcp 127.0.0.1:2323", false,
                     LocalScreen::terminal},
         MappingCase{"tcp_host_name", 1, {"TARMADE_COM1=TCP:bbs.example:65535"}, "tcp bbs.example:65535",

@@ -76,57 +76,19 @@ void WindowsConsole::take() {
 HANDLE WindowsConsole::keyEvent() const { return keys_ && !restored_ ? keys_->event.get() : nullptr; }
 
 bool WindowsConsole::keyReady() {
-    serveWatchers(Frame::of(model_));
-    for (const Watching& w : watchers_)
-        if (!w.keys.empty()) return true;
+    if (offer_) {
+        offer_->serve(model_);
+        if (offer_->keyWaiting()) return true;
+    }
     if (!keys_) return false;
     std::lock_guard<std::mutex> hold(keys_->lock);
     return !keys_->waiting.empty();
 }
 
-void WindowsConsole::addWatcher(std::unique_ptr<PipeWatcher> watcher) {
-    TerminalSize size{watcher->rows(), watcher->cols()};
-    watchers_.push_back({std::move(watcher), std::nullopt, size, {}});
-    serveWatchers(Frame::of(model_));
-}
-
-void WindowsConsole::addWaitHandles(std::vector<HANDLE>& handles) const {
-    for (const Watching& w : watchers_) handles.push_back(w.pipe->readEvent());
-}
-
-void WindowsConsole::serveWatchers(const Frame& next) {
-    for (auto it = watchers_.begin(); it != watchers_.end();) {
-        Watching& w = *it;
-        for (AttachMessage& m : w.pipe->take()) {
-            if (m.kind == AttachMessage::Kind::keys) {
-                KeyDecoder decoder;
-                decoder.feed(m.keys);
-                while (decoder.hasKey()) w.keys.push_back(decoder.takeKey());
-            } else {
-                w.size = {m.rows, m.cols};
-                w.last.reset();  // everything drawn again at the new size
-            }
-        }
-        if (w.pipe->gone()) {
-            it = watchers_.erase(it);
-            continue;
-        }
-        if ((!w.last || *w.last != next) && w.pipe->ready()) {
-            w.pipe->send(renderFrame(w.last ? &*w.last : nullptr, next, w.size));
-            w.last = next;
-        }
-        ++it;
-    }
-}
-
 std::string WindowsConsole::readKey() {
     if (restored_) return {};
-    for (Watching& w : watchers_) {
-        if (w.keys.empty()) continue;
-        std::string key = std::move(w.keys.front());
-        w.keys.pop_front();
-        return key;
-    }
+    if (offer_)
+        if (std::optional<std::string> key = offer_->takeKey()) return *key;
     if (!keys_) return {};
     std::string key;
     bool resized = false;
@@ -149,7 +111,7 @@ std::string WindowsConsole::readKey() {
 
 void WindowsConsole::present() {
     if (restored_) return;
-    if (!watchers_.empty()) serveWatchers(Frame::of(model_));
+    if (offer_) offer_->serve(model_);
     if (!shown_) return;
     Frame next = Frame::of(model_);
     if (last_ && *last_ == next) return;

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/frame_renderer.h"
 #include "platform/platform.h"
-#include "platform/windows/screen_pipe.h"
+#include "platform/windows/screen_offer.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
@@ -34,7 +34,7 @@ public:
     void runShell(const std::string&) override {}
     bool keyFromShellSeat() override { return false; }
     void present() override;
-    bool keyboardPresent() override { return shown_ || !watchers_.empty(); }
+    bool keyboardPresent() override { return shown_ || (offer_ && offer_->watched()); }
 
     // Only the first decision from undecided counts.
     void choose(LocalScreen where);
@@ -42,12 +42,9 @@ public:
     // Signalled while keys wait; nothing without a console.
     HANDLE keyEvent() const;
     bool keyReady();
-    // A sysop watching through the screen pipe: sent whole frames when it is ready for
-    // them, its keys read as the console's.
-    void addWatcher(std::unique_ptr<PipeWatcher> watcher);
-    std::size_t watchers() const { return watchers_.size(); }
-    // The watchers' events, for the one wait.
-    void addWaitHandles(std::vector<HANDLE>& handles) const;
+    // The sysop's watchers on the screen pipe: drawn with every frame, their keys read
+    // as the console's.
+    void watchedThrough(ScreenOffer* offer) { offer_ = offer; }
     // The last frame drawn, the console's modes as they were, and the text area printed
     // for the sysop to read. Safe to call more than once.
     void restore();
@@ -57,13 +54,6 @@ public:
 
 private:
     void take();
-    struct Watching {
-        std::unique_ptr<PipeWatcher> pipe;
-        std::optional<Frame> last;
-        TerminalSize size;
-        std::deque<std::string> keys;
-    };
-    void serveWatchers(const Frame& next);
     void drawCells(const Frame& frame);
 
     ScreenModel model_;
@@ -74,7 +64,7 @@ private:
     bool shown_ = false, restored_ = false;
     std::optional<Frame> last_;
     std::shared_ptr<Keys> keys_;
-    std::vector<Watching> watchers_;
+    ScreenOffer* offer_ = nullptr;
 };
 
 }  // namespace tarm::windows

@@ -26,13 +26,15 @@ std::unique_ptr<WindowsLine> comPort(const LineRequest& r, const std::string& na
 
 }  // namespace
 
-WindowsPlatform::WindowsPlatform() : startedAt_(monotonicSeconds()) {
+WindowsPlatform::WindowsPlatform() {
+    console_.watchedThrough(screen_.get());
     WSADATA data{};
     winsock_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
     clock_.sleeper = [this](double seconds) { sleepWatching(seconds); };
 }
 
 WindowsPlatform::~WindowsPlatform() {
+    console_.watchedThrough(nullptr);
     screen_.reset();
     if (channel_) channel_->close();
     channel_.reset();
@@ -87,7 +89,6 @@ std::vector<HANDLE> WindowsPlatform::waitHandles(bool withKeys, bool withLine) c
     std::vector<HANDLE> handles{end_.event()};
     if (withKeys)
         if (HANDLE keys = console_.keyEvent()) handles.push_back(keys);
-    if (withKeys) console_.addWaitHandles(handles);
     if (withLine && channel_)
         if (HANDLE line = channel_->waitHandle()) handles.push_back(line);
     if (screen_) screen_->addWaitHandles(handles);
@@ -95,8 +96,8 @@ std::vector<HANDLE> WindowsPlatform::waitHandles(bool withKeys, bool withLine) c
 }
 
 double WindowsPlatform::pipeWait() const {
-    double next = screen_ ? screen_->secondsToNextLetGo() : -1;
-    return next < 0 ? std::numeric_limits<double>::infinity() : next + 0.001;
+    const int ms = screen_ ? screen_->waitLimitMs() : -1;
+    return ms < 0 ? std::numeric_limits<double>::infinity() : ms / 1000.0;
 }
 
 void WindowsPlatform::idle(double maxSeconds) {
@@ -132,8 +133,7 @@ void WindowsPlatform::sleepWatching(double seconds) {
 }
 
 void WindowsPlatform::serveScreen() {
-    if (!screen_) return;
-    for (auto& watcher : screen_->serve([this] { return nodeStatusText(); })) console_.addWatcher(std::move(watcher));
+    if (screen_) screen_->serve(console_.screen());
 }
 
 std::vector<std::string> WindowsPlatform::environment() {
@@ -155,21 +155,10 @@ void WindowsPlatform::tellWithoutScreen(const std::string& line) {
     ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
 }
 
-bool WindowsPlatform::offerLocalScreen(const std::string& name) {
-    if (screen_ && screen_->outcome() == ScreenPipe::Outcome::offered) return true;
-    screen_ = std::make_unique<ScreenPipe>(name);
-    return screen_->outcome() != ScreenPipe::Outcome::taken;
-}
+bool WindowsPlatform::offerLocalScreen(const std::string& name) { return screen_->offer(name); }
 
 int WindowsPlatform::processId() { return static_cast<int>(::GetCurrentProcessId()); }
 
-std::string WindowsPlatform::nodeStatusText() const {
-    std::string out;
-    for (const auto& [label, value] : status_) out += label + "\t" + value + "\n";
-    auto minutes = static_cast<long>((monotonicSeconds() - startedAt_) / 60);
-    out += "Playing\t" + std::to_string(minutes) + " min\n";
-    out += "Sysop\t" + std::string(console_.watchers() ? "attached" : "-") + "\n";
-    return out;
-}
+std::string WindowsPlatform::nodeStatusText() const { return screen_->statusText(); }
 
 }  // namespace tarm::windows

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/end_request.h"
-#include "platform/windows/screen_pipe.h"
+#include "platform/windows/screen_offer.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_line.h"
@@ -44,10 +44,10 @@ public:
     bool offerLocalScreen(const std::string& name) override;
     int processId() override;
     void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
-        removeOrphanMarkers(processOf);
+        screen_->removeOrphans(processOf);
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
-        status_ = fields;
+        screen_->publish(fields);
     }
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.
     std::string nodeStatusText() const;
@@ -69,9 +69,7 @@ private:
     WindowsConsole console_;
     WindowsLogSink log_;
     std::unique_ptr<WindowsLine> channel_;
-    std::unique_ptr<ScreenPipe> screen_;
-    std::vector<std::pair<std::string, std::string>> status_;
-    double startedAt_;
+    std::unique_ptr<ScreenOffer> screen_ = std::make_unique<ScreenOffer>();
 };
 
 }  // namespace tarm::windows
