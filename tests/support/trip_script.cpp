@@ -20,9 +20,11 @@ public:
     LogSink& logSink() override { return base_.logSink(); }
     CallerChannel* channel() override { return base_.channel(); }
     CallerChannel& openChannel(const LineRequest& request) override { return base_.openChannel(request); }
+    ConsoleOwner consoleOwner() override { return base_.consoleOwner(); }
     std::vector<std::string> environment() override { return base_.environment(); }
     bool environmentNamesIgnoreCase() const override { return base_.environmentNamesIgnoreCase(); }
     bool standardInputIsPipeOrSocket() override { return base_.standardInputIsPipeOrSocket(); }
+    bool standardIoCarriesCaller() override { return base_.standardIoCarriesCaller(); }
     void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
     bool offerLocalScreen(const std::string& name) override { return base_.offerLocalScreen(name); }
     int processId() override { return base_.processId(); }

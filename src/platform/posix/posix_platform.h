@@ -38,6 +38,7 @@ public:
     bool environmentNamesIgnoreCase() const override { return false; }
     bool standardInputIsPipeOrSocket() override;
     ConsoleOwner consoleOwner() override { return owner_; }
+    bool standardIoCarriesCaller() override { return true; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
     // Standard error, whatever it is: a terminal, the BBS's log, a file.
