@@ -299,6 +299,16 @@ const std::map<std::string, Runner> runners = {
              s.blocks.at(0), {{"/opt/tarmade", f.door.string()}, {"%N", std::to_string(node)}, {"%C", drop.string()}});
          return runOnTerminal(line, f.bbs);
      }},
+    {"WWIV 5: a chain with DOOR32.SYS",
+     [](const Section& s, const std::vector<Section>&, const Folders& f) {
+         // As WWIV 5 writes it: comm type 0, WWIV on line 4, seconds on line 9.
+         const fs::path drop = f.bbs / "e" / std::to_string(node) / "temp" / "door32.sys";
+         writeFile(drop, "0\r\n0\r\n38400\r\nWWIV 5.9.0\r\n1\r\nRosie Ruiz\r\nROAD HOG\r\n50\r\n3480\r\n1\r\n" +
+                             std::to_string(node) + "\r\n");
+         const std::string line = replaced(
+             s.blocks.at(0), {{"/opt/tarmade", f.door.string()}, {"%N", std::to_string(node)}, {"%E", drop.string()}});
+         return runOnTerminal(line, f.bbs);
+     }},
     {"Synchronet: standard I/O with DOOR.SYS",
      [](const Section& s, const std::vector<Section>&, const Folders& f) {
          writeFile(f.bbs / ("node" + std::to_string(node)) / "DOOR.SYS", fixture("DOOR.SYS"));
@@ -348,11 +358,17 @@ const std::map<std::string, Runner> runners = {
      }},
     {"Envy: a pseudo-terminal door runner",
      [](const Section& s, const std::vector<Section>&, const Folders& f) {
-         const fs::path script = f.door / "run-envy";
+         // The script is where Envy's doors.toml entry names it; the entry has Envy's
+         // two required keys.
+         const std::string entry = s.blocks.at(1);
+         EXPECT_TRUE(entry.starts_with("[[door]]\n")) << entry;
+         std::string script = fieldOf(replaced(entry, {{" = ", ": "}}), "script");
+         EXPECT_NE(fieldOf(replaced(entry, {{" = ", ": "}}), "key"), "");
+         script = replaced(script.substr(1, script.size() - 2), f.paths());  // its quotes off
          writeFile(script, replaced(s.blocks.at(0), f.paths()), true);
          // Comm type 0 with Envy's socket number as the handle, under its relative temp path.
          writeFile(f.bbs / "tmp" / std::to_string(node) / "door32.sys", door32("0", "12", "Envy 1.0"));
-         PtySession game(script.string(), {std::to_string(node)}, f.bbs, 24, 80);
+         PtySession game(script, {std::to_string(node)}, f.bbs, 24, 80);
          return playOnTerminal(game);
      }},
     {"A plain telnet door without a BBS",
