@@ -99,8 +99,7 @@ void PosixPlatform::idle(double maxSeconds) {
     }
     handleSignals();
     endIfTerminalLost();
-    // The screen socket is served when it stirred, or while a connection owes its hello.
-    if ((ready != 0 && stirred(fds, screenFrom, screenTo)) || (screen_ && screen_->knocking())) takeWatchers();
+    takeWatchersIfStirred(ready, fds, screenFrom, screenTo);
     console_.forgetLostViews();
     console_.present();
     console_.keyReady();
@@ -143,15 +142,19 @@ void PosixPlatform::sleepWatching(double seconds) {
             for (const auto& v : console_.views())
                 if (v->outFd() == p.fd) v->markLost();
         }
-        if ((ready != 0 && stirred(fds, screenFrom, screenTo)) || (screen_ && screen_->knocking())) takeWatchers();
+        takeWatchersIfStirred(ready, fds, screenFrom, screenTo);
         console_.forgetLostViews();
     }
 }
 
-bool PosixPlatform::stirred(const std::vector<struct pollfd>& fds, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-        if (fds[i].revents) return true;
-    return false;
+void PosixPlatform::takeWatchersIfStirred(int ready, const std::vector<struct pollfd>& fds, std::size_t from,
+                                          std::size_t to) {
+    if (!screen_) return;
+    // Served when its descriptors stirred, or while a connection owes its hello (whose
+    // time to be let go may have come): never an accept on every key.
+    bool stirred = screen_->knocking();
+    for (std::size_t i = from; ready != 0 && !stirred && i < to; ++i) stirred = fds[i].revents != 0;
+    if (stirred) takeWatchers();
 }
 
 int PosixPlatform::socketWaitMs() const {
