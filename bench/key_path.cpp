@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -146,7 +147,10 @@ int main(int argc, char** argv) {
     ScopedEnv charset("TARMADE_CHARSET", "cp437");
     // This program, named by its path: in a child under strace /proc/self/exe would be strace.
     const std::vector<std::string> bare = {std::filesystem::read_symlink("/proc/self/exe").string(), "--echo"};
-    const std::vector<std::string> doorArgs = {TARMADE_BINARY, "/GEN", "COM1", "9", "AN"};
+    // TARMADE_DOOR names another build's door to measure in the same way (an older one).
+    const char* other = std::getenv("TARMADE_DOOR");
+    const std::vector<std::string> doorArgs = {other ? other : TARMADE_BINARY, "/GEN", "COM1", "9", "AN"};
+    std::printf("door: %s\n", doorArgs[0].c_str());
 
     // Delays: the two servers in turns, so both see the same machine at the same time.
     std::vector<double> bareDelays, doorDelays;
