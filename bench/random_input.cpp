@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "support/trip_script.h"
 #include "support/trip_under_way.h"
 #include "terminal/chat.h"
@@ -126,7 +126,7 @@ std::vector<Kind> kinds() {
              return outcomeOf(h, h.run(visitLounge));
          }},
         {"key decoder", [](const Input& in) {
-             posix::KeyDecoder d;
+             KeyDecoder d;
              std::size_t i = 0;
              for (char c : in.bytes) {
                  d.feed(static_cast<uint8_t>(c));

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {
@@ -39,7 +39,7 @@ pid_t startWatcher(const std::string& path, Watcher kind, int report) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     int fd = connectTo(path);
-    std::string hello = tarm::posix::encodeAttachHello(25, 80);
+    std::string hello = tarm::encodeAttachHello(25, 80);
     if (fd < 0 || ::write(fd, hello.data(), hello.size()) < 0) _exit(1);
     long total = 0;
     char buf[65536];

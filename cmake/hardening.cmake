@@ -5,4 +5,7 @@ add_compile_options(-fstack-protector-strong)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT TARMACADE_SANITIZE AND NOT TARMACADE_FUZZ)
   add_compile_definitions(_FORTIFY_SOURCE=2)
 endif()
-add_link_options(-Wl,-z,relro -Wl,-z,now)
+# The loader's read-only tables are an ELF feature: Windows' linker has no such options.
+if(NOT WIN32)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()

@@ -1,5 +1,7 @@
 # Cross builds with Debian's arm-linux-gnueabihf toolchain (g++-arm-linux-gnueabihf):
 #   cmake -S . -B build/armhf --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake
+# The build gives this 32-bit machine 64-bit file offsets and times (CMakeLists.txt, for
+# every 32-bit target): glibc's _TIME_BITS=64 needs _FILE_OFFSET_BITS=64 beside it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)

@@ -47,4 +47,17 @@ std::string cp437TextUtf8(std::string_view cp437) {
     return out;
 }
 
+std::string cp437GlyphsUtf8(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437) out += cp437GlyphUtf8(static_cast<uint8_t>(c));
+    return out;
+}
+
+std::optional<uint8_t> cp437ByteFor(uint32_t cp) {
+    if (cp < 0x80) return static_cast<uint8_t>(cp);
+    for (std::size_t i = 1; i < 256; ++i)
+        if (cp437CodePoints[i] == cp && (i < 32 || i > 126)) return static_cast<uint8_t>(i);
+    return std::nullopt;
+}
+
 }  // namespace tarm

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,11 @@ std::string_view cp437GlyphUtf8(uint8_t byte);
 // CP437 text as UTF-8: bytes 128 to 255 become the characters CP437 shows for them;
 // control bytes, escape sequences and ASCII stay as they are.
 std::string cp437TextUtf8(std::string_view cp437);
+
+// Every byte as its glyph, the control range too: what a screen of cells shows.
+std::string cp437GlyphsUtf8(std::string_view cp437);
+
+// The byte whose glyph is this Unicode code point, if any (ASCII maps to itself).
+std::optional<uint8_t> cp437ByteFor(uint32_t codePoint);
 
 }  // namespace tarm

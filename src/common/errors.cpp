@@ -1,36 +1,8 @@
 #include "common/errors.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace tarm {
-
-int16_t errorNumberFor(int e) {
-    switch (e) {
-    case ENOENT: return err::fileNotFound;
-    case ENOTDIR: return err::pathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return err::permissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return err::diskFull;
-    case EMFILE:
-    case ENFILE: return err::tooManyFiles;
-    case ENAMETOOLONG:
-    case EINVAL: return err::badFileName;
-    case EISDIR:
-    case ELOOP: return err::pathAccess;
-    case EBUSY:
-    case ETXTBSY: return err::fileAlreadyOpen;
-    case ENOMEM: return err::outOfMemory;
-    case ETIMEDOUT: return err::deviceTimeout;
-    case ENXIO:
-    case ENODEV: return err::deviceUnavailable;
-    case EBADF: return err::badFileNumber;
-    default: return err::deviceIo;
-    }
-}
 
 std::string_view errorDescription(int16_t number) {
     switch (number) {
@@ -62,6 +34,18 @@ std::string_view errorDescription(int16_t number) {
 
 void throwErrno(int e, const std::string& what) {
     throw GameError{errorNumberFor(e), what + ": " + std::strerror(e)};
+}
+
+int ProgramEnd::status() const {
+    switch (reason) {
+        case Reason::playedToEnd:
+        case Reason::hungUp:
+        case Reason::sysopEnded: return exitGameOver;
+        case Reason::setUpRefused: return exitSetUpRefused;
+        case Reason::trapped: return exitTrapped;
+        case Reason::signalled: return 128 + signal;
+    }
+    return exitTrapped;
 }
 
 }  // namespace tarm

@@ -1,17 +1,6 @@
 #include "common/files.h"
 
-#include <dirent.h>
-#include <signal.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -20,39 +9,38 @@ namespace tarm {
 
 namespace {
 
+using fsys::SystemError;
+using Kind = fsys::SystemError::Kind;
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
 
-// Opens without waiting: a FIFO or a device under a game file's name would otherwise
-// hold the open (and later the read) until something appears at its other end. -1 with
-// errno set when it cannot.
-int openNow(const std::string& path, int flags, mode_t mode = 0644) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+[[noreturn]] void raise(const SystemError& e, const std::string& what) {
+    throw GameError{fsys::gameErrorNumber(e), what + ": " + fsys::describe(e)};
 }
 
-FileDescriptor openOrThrow(const std::string& path, int flags, mode_t mode = 0644) {
-    const int fd = openNow(path, flags, mode);
-    if (fd < 0) throwErrno(errno, "open " + path);
-    return FileDescriptor(fd);
+void orRaise(const SystemError& e, const std::string& what) {
+    if (e) raise(e, what);
 }
 
-bool isPlainFile(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+bool isPlainFile(const fsys::File& f) {
+    fsys::FileInfo info;
+    return !fsys::infoOf(f, info) && info.type == fsys::FileInfo::Type::plain;
 }
 
 [[noreturn]] void refuseOddFile(const std::string& path) {
     throw GameError{err::pathAccess, path + " is not a plain file"};
 }
 
-FileDescriptor openForReading(std::string_view name, std::string& path) {
+[[noreturn]] void refuseLink(const std::string& path) {
+    throw GameError{err::pathAccess, path + " is a symbolic link; not followed"};
+}
+
+fsys::File openForReading(std::string_view name, std::string& path) {
     path = resolveFileName(name);
-    FileDescriptor fd = openOrThrow(path, O_RDONLY);
-    if (!isPlainFile(fd.get())) refuseOddFile(path);
-    return fd;
+    fsys::File f;
+    orRaise(fsys::openFile(path, fsys::OpenFor::reading, f), "open " + path);
+    if (!isPlainFile(f)) refuseOddFile(path);
+    return f;
 }
 
 // Reads the file in slices and hands each to `take` until it returns false or the
@@ -60,15 +48,12 @@ FileDescriptor openForReading(std::string_view name, std::string& path) {
 template <typename Take>
 void readSlices(std::string_view name, Take take) {
     std::string path;
-    FileDescriptor fd = openForReading(name, path);
+    const fsys::File f = openForReading(name, path);
     char buf[8192];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(errno, "read " + path);
-        }
-        if (n == 0 || !take(std::string_view(buf, static_cast<std::size_t>(n)))) return;
+        std::size_t n = 0;
+        orRaise(fsys::readSome(f, buf, sizeof buf, n), "read " + path);
+        if (n == 0 || !take(std::string_view(buf, n))) return;
     }
 }
 
@@ -132,102 +117,105 @@ private:
     std::size_t seen_ = 0;
 };
 
-// The directory part of a path, with its slash ("" for a bare name).
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The temporary names a writer gives the new contents of `target`: the target's name,
-// the writer's process and a number, so no two writers ever share one and no file that
-// is not the door's own can stand in the way of the next writer.
-std::string tempName(const std::string& target, long process, int number) {
-    return target + "." + std::to_string(process) + "-" + std::to_string(number) + ".TMP";
+// The temporary names a writer gives the new contents of `base` (a name without its
+// folder): a dot, the target's name, the writer's process and a number.
+std::string tempName(std::string_view base, long process, std::uint64_t number) {
+    return "." + std::string(base) + "." + std::to_string(process) + "-" + std::to_string(number) + ".TMP";
 }
 
 // The process a temporary name of `base` belongs to, or 0 when the name is none.
 long tempNameProcess(std::string_view name, std::string_view base) {
+    if (!name.starts_with('.')) return 0;
+    name.remove_prefix(1);
     if (!name.starts_with(base) || name.size() <= base.size() + 1 || name[base.size()] != '.' || !name.ends_with(".TMP"))
         return 0;
     name = name.substr(base.size() + 1, name.size() - base.size() - 5);
     const auto dash = name.find('-');
-    auto digits = [](std::string_view d) {
-        return !d.empty() && d.size() <= 9 && d.find_first_not_of("0123456789") == std::string_view::npos;
+    auto digits = [](std::string_view d, std::size_t most) {
+        return !d.empty() && d.size() <= most && d.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) return 0;
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash), 9) || !digits(name.substr(dash + 1), 20))
+        return 0;
     return std::stol(std::string(name.substr(0, dash)));
 }
 
 // Removes the temporary files of `target` that a writer of ours left when it was killed:
 // plain files of the door's user whose process has ended. Anything else (a link, a FIFO,
 // another user's file, a live writer's file) stays where it is and is in nobody's way.
+// Only tidying: a folder that cannot be listed leaves them, and the write goes on.
 void removeStaleTemps(const std::string& target) {
-    const std::string dir = directoryOf(target);
+    const std::string dir = folderPart(target);
     const std::string base = target.substr(dir.size());
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return;
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(d)) {
-        const long process = tempNameProcess(e->d_name, base);
-        if (process <= 0 || process > std::numeric_limits<pid_t>::max()) continue;
-        if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
-        const std::string path = dir + e->d_name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(path);
-    }
-    ::closedir(d);
-    for (const std::string& path : stale) ::unlink(path.c_str());
-}
-
-// A new temporary file for `target`, created exclusively and never through a link.
-FileDescriptor openTemp(const std::string& target, std::string& temp) {
-    const long process = static_cast<long>(::getpid());
-    for (int number = 1;; ++number) {
-        temp = tempName(target, process, number);
-        const int fd = openNow(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-        if (fd >= 0) return FileDescriptor(fd);
-        // Whatever holds the name (ours, in use, or planted) is left alone: the next
-        // number is free of it.
-        if (errno != EEXIST || number >= 1000) throwErrno(errno, "create " + temp);
+    std::vector<std::string> names;
+    if (fsys::namesInFolder(dir, names)) return;
+    for (const std::string& name : names) {
+        const long process = tempNameProcess(name, base);
+        if (process <= 0 || fsys::processRuns(process)) continue;
+        const std::string path = dir + name;
+        fsys::FileInfo info;
+        if (!fsys::infoOf(path, false, info) && info.type == fsys::FileInfo::Type::plain && info.ours)
+            (void)fsys::removeFile(path);
     }
 }
 
-// The owner of a link a write may pass through: the door's own user, or root (who can
-// write anything anyway).
-bool linkMayBeFollowed(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+// Tries after a taken name before the folder is called full of them: no planter can
+// fill a billion names per process, so only a broken file system ever gets here.
+constexpr int temporaryNameTries = 1000;
 
 }  // namespace
+
+bool isTrustedOwner(const fsys::FileInfo& info) { return info.ours || info.administrators; }
+
+TemporaryFile makeTemporaryFor(const std::string& target, bool ownerOnly) {
+    // An empty name would make a temporary that no rename can place.
+    if (target.empty() || folderPart(target).size() == target.size())
+        throw GameError{err::badFileName, "a temporary file for \"" + target + "\", which names no file"};
+    removeStaleTemps(target);
+    const std::string dir = folderPart(target), base = target.substr(dir.size());
+    const long process = fsys::currentProcess();
+    TemporaryFile temp;
+    for (int tries = 0; tries < temporaryNameTries; ++tries) {
+        // The first name is the process's own; whatever holds it (ours, in use, or
+        // planted) is left alone, and the next name is one nobody can know in advance.
+        const std::uint64_t number = tries == 0 ? 1 : 2 + fsys::unpredictableNumber() % 999'999'999'999u;
+        temp.path = dir + tempName(base, process, number);
+        const SystemError e = fsys::openFile(temp.path, fsys::OpenFor::creating, temp.file, ownerOnly);
+        if (!e) return temp;
+        if (e.kind != Kind::nameTaken && e.kind != Kind::isLink) raise(e, "create " + temp.path);
+    }
+    throw GameError{err::pathAccess, "no free temporary name beside " + target + " after " +
+                                         std::to_string(temporaryNameTries) + " tries"};
+}
+
+void writeAndFlush(TemporaryFile& temp, std::string_view bytes) {
+    orRaise(fsys::writeAll(temp.file, bytes), "write " + temp.path);
+    orRaise(fsys::flush(temp.file), "flush " + temp.path);
+    orRaise(fsys::closeChecked(temp.file), "close " + temp.path);
+}
 
 std::string resolveFileName(std::string_view name) {
     std::string n(name);
     if (n.empty()) return n;
-    if (::access(n.c_str(), F_OK) == 0) return n;
-    std::string dir = ".", base = n;
-    if (auto slash = n.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : n.substr(0, slash);
-        base = n.substr(slash + 1);
-    }
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return n;
-    std::string found = n;
-    while (dirent* e = ::readdir(d)) {
-        if (sameIgnoringCase(e->d_name, base)) {
-            found = (dir == "." && n.find('/') == std::string::npos) ? std::string(e->d_name)
-                                                                    : dir + (dir == "/" ? "" : "/") + e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    if (!fsys::checkAccess(n, fsys::Access::exists)) return n;
+    const std::string dir = folderPart(n), base = n.substr(dir.size());
+    std::vector<std::string> names;
+    const SystemError e = fsys::namesInFolder(dir, names);
+    // A folder that is not there holds no other case of the name; one that fails while
+    // being read may, and the game must not go on as if it had none.
+    if (e.kind == Kind::notThere || e.kind == Kind::notAFolder || e.kind == Kind::notPermitted) return n;
+    orRaise(e, "list " + (dir.empty() ? std::string(".") : dir));
+    for (const std::string& found : names)
+        if (sameIgnoringCase(found, base)) return dir + found;
+    return n;
 }
 
 int16_t testFileExists(std::string_view name) {
     std::string n(name.substr(0, std::min<std::size_t>(79, name.size())));
     if (auto z = n.find('\0'); z != std::string::npos) n.resize(z);
     if (n.empty()) return 0;
-    const std::string path = resolveFileName(n);
-    const FileDescriptor fd(openNow(path, O_RDONLY));
-    return fd.isOpen() && isPlainFile(fd.get()) ? -1 : 0;
+    fsys::File f;
+    if (fsys::openFile(resolveFileName(n), fsys::OpenFor::reading, f)) return 0;
+    return isPlainFile(f) ? -1 : 0;
 }
 
 TextLines readTextLines(std::string_view name, const TextLimits& limits) {
@@ -268,33 +256,27 @@ void appendLine(std::string_view name, std::string_view line, std::string_view e
     const std::string path = lookup == NameLookup::exact ? std::string(name) : resolveFileName(name);
     // A link planted at a log's name would have the door append its lines (a caller's
     // name among them) to whatever file the link names.
-    const int opened = openNow(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW);
-    if (opened < 0 && errno == ELOOP) throw GameError{err::pathAccess, path + " is a symbolic link; not followed"};
-    if (opened < 0) throwErrno(errno, "open " + path);
-    FileDescriptor fd(opened);
-    if (!isPlainFile(fd.get())) refuseOddFile(path);
+    fsys::File f;
+    const SystemError e = fsys::openFile(path, fsys::OpenFor::appending, f);
+    if (e.kind == Kind::isLink) refuseLink(path);
+    orRaise(e, "open " + path);
+    if (!isPlainFile(f)) refuseOddFile(path);
     std::string bytes(line);
     bytes += end;
-    writeAll(fd.get(), bytes, path);
-    fd.closeChecked(path);
+    orRaise(fsys::writeAll(f, bytes), "write " + path);
+    orRaise(fsys::closeChecked(f), "close " + path);
 }
 
 namespace {
 
-// The folder as the sysop knows it: absolute, without its closing slash.
-std::string shownFolder(const std::string& folder) {
-    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-    if (!real) return folder.empty() ? "." : folder;
-    std::string shown(real);
-    std::free(real);
-    return shown;
-}
+// The folder as the sysop knows it: absolute, without its closing separator.
+std::string shownFolder(const std::string& folder) { return fsys::absolutePath(folder.empty() ? "." : folder); }
 
 std::optional<WriteProblem> folderProblem(const std::string& path) {
-    const std::string folder = directoryOf(path);
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
-    const std::string reason = std::strerror(errno);
-    return WriteProblem{shownFolder(folder), reason};
+    const std::string folder = folderPart(path);
+    const SystemError e = fsys::checkAccess(folder, fsys::Access::writeAndSearch);
+    if (!e) return std::nullopt;
+    return WriteProblem{shownFolder(folder), fsys::describe(e)};
 }
 
 }  // namespace
@@ -303,36 +285,33 @@ std::optional<WriteProblem> cannotReplace(std::string_view name) { return folder
 
 std::optional<WriteProblem> cannotAppend(std::string_view name) {
     const std::string path = resolveFileName(name);
-    if (::access(path.c_str(), F_OK) != 0) return folderProblem(path);
-    if (::access(path.c_str(), W_OK) == 0) return std::nullopt;
-    const std::string reason = std::strerror(errno);
-    const std::string folder = directoryOf(path);
-    return WriteProblem{shownFolder(folder) + "/" + path.substr(folder.size()), reason};
+    if (fsys::checkAccess(path, fsys::Access::exists)) return folderProblem(path);
+    const SystemError e = fsys::checkAccess(path, fsys::Access::write);
+    if (!e) return std::nullopt;
+    const std::string folder = folderPart(path);
+    return WriteProblem{joined(shownFolder(folder), path.substr(folder.size())), fsys::describe(e)};
 }
 
 std::string writeTarget(std::string_view name) {
     std::string path = resolveFileName(name);
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (!linkMayBeFollowed(st))
+        fsys::FileInfo info;
+        if (fsys::infoOf(path, false, info) || info.type != fsys::FileInfo::Type::link) return path;
+        if (!isTrustedOwner(info))
             throw GameError{err::pathAccess, path + " is a symbolic link of another user; not followed"};
-        std::string link(static_cast<std::size_t>(st.st_size) + 256, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0) throwErrno(errno, "follow " + path);
-        link.resize(static_cast<std::size_t>(n));
-        path = link.starts_with('/') ? link : directoryOf(path) + link;
+        std::string link;
+        orRaise(fsys::readLink(path, link), "follow " + path);
+        path = fsys::isAbsolutePath(link) ? link : folderPart(path) + link;
     }
-    throwErrno(ELOOP, "follow " + std::string(name));
+    throw GameError{err::pathAccess, "follow " + std::string(name) + ": too many levels of symbolic links"};
 }
 
 ReplacementSet::~ReplacementSet() {
-    for (const Pending& p : pending_) ::unlink(p.temp.c_str());
+    for (const Pending& p : pending_) (void)fsys::removeFile(p.temp);
 }
 
 void ReplacementSet::add(std::string_view name, std::string_view bytes) {
-    // An empty name would make a temporary ".TMP" that no rename can place.
-    if (name.empty()) throwErrno(ENOENT, "replace a file without a name");
+    if (name.empty()) throw GameError{err::fileNotFound, "replace a file without a name"};
     const std::string target = writeTarget(name);
     // A later content for the same file wins, as a second write would.
     for (auto p = pending_.begin(); p != pending_.end();) {
@@ -340,31 +319,23 @@ void ReplacementSet::add(std::string_view name, std::string_view bytes) {
             ++p;
             continue;
         }
-        ::unlink(p->temp.c_str());
+        (void)fsys::removeFile(p->temp);
         p = pending_.erase(p);
     }
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    fsys::FileInfo old;
+    const bool replacing = !fsys::infoOf(target, true, old);
     // A device or FIFO a name points at is never replaced by a file.
-    if (replacing && !S_ISREG(old.st_mode)) refuseOddFile(target);
-    removeStaleTemps(target);
-    std::string temp;
-    FileDescriptor fd = openTemp(target, temp);
-    pending_.push_back({temp, target});
-    if (replacing) {
-        // Only root can give a file away; anyone else keeps it as their own.
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) throwErrno(errno, "permissions of " + temp);
-        (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
-    }
-    writeAll(fd.get(), bytes, temp);
-    if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
-    fd.closeChecked(temp);
+    if (replacing && old.type != fsys::FileInfo::Type::plain) refuseOddFile(target);
+    TemporaryFile temp = makeTemporaryFor(target);
+    pending_.push_back({temp.path, target});
+    if (replacing) orRaise(fsys::copyOwnership(temp.file, old), "permissions of " + temp.path);
+    writeAndFlush(temp, bytes);
 }
 
 void ReplacementSet::commit() {
     while (!pending_.empty()) {
         const Pending& p = pending_.front();
-        if (::rename(p.temp.c_str(), p.target.c_str()) != 0) throwErrno(errno, "rename " + p.target);
+        orRaise(fsys::replaceWith(p.temp, p.target), "rename " + p.target);
         pending_.erase(pending_.begin());
     }
 }
@@ -375,64 +346,72 @@ void replaceFile(std::string_view name, std::string_view bytes) {
     files.commit();
 }
 
-bool placeNewFile(std::string_view name, std::string_view bytes) {
-    if (name.empty()) throwErrno(ENOENT, "make a file without a name");
+bool placeWithoutReplacing(std::string_view name, std::string_view bytes) {
+    if (name.empty()) throw GameError{err::fileNotFound, "make a file without a name"};
     const std::string target(name);
-    removeStaleTemps(target);
-    std::string temp;
-    FileDescriptor fd = openTemp(target, temp);
+    TemporaryFile temp = makeTemporaryFor(target);
     struct Remove {
         const std::string& path;
-        ~Remove() { ::unlink(path.c_str()); }
-    } removeTemp{temp};
-    writeAll(fd.get(), bytes, temp);
-    if (::fsync(fd.get()) != 0) throwErrno(errno, "flush " + temp);
-    fd.closeChecked(temp);
-    // link() gives the file its name only when nothing has it, in one step.
-    if (::link(temp.c_str(), target.c_str()) == 0) return true;
-    if (errno == EEXIST) return false;
-    throwErrno(errno, "make " + target);
+        ~Remove() { (void)fsys::removeFile(path); }
+    } removeTemp{temp.path};
+    writeAndFlush(temp, bytes);
+    const SystemError e = fsys::moveWithoutReplacing(temp.path, target);
+    if (!e) return true;
+    if (e.kind == Kind::nameTaken) return false;
+    raise(e, "make " + target);
 }
 
 namespace {
 
-FileDescriptor openLockFile(const std::string& path) {
-    int fd = openNow(path, O_RDWR | O_CREAT | O_NOFOLLOW);
-    // flock needs no write access: a lock file that exists in a folder we may not write
+fsys::File openLockFile(const std::string& path) {
+    fsys::File f;
+    SystemError e = fsys::openFile(path, fsys::OpenFor::locking, f, true);
+    // A lock needs no write access: a lock file that exists in a folder we may not write
     // still serves, and the write that follows reports the folder.
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = openNow(path, O_RDONLY | O_NOFOLLOW);
-    if (fd < 0) throwErrno(errno, "open " + path);
-    FileDescriptor owned(fd);
-    if (!isPlainFile(owned.get())) refuseOddFile(path);
-    return owned;
+    if (e.kind == Kind::notPermitted) e = fsys::openFile(path, fsys::OpenFor::lockingReadOnly, f);
+    if (e.kind == Kind::isLink) refuseLink(path);
+    orRaise(e, "open " + path);
+    fsys::FileInfo info;
+    orRaise(fsys::infoOf(f, info), "open " + path);
+    if (info.type != fsys::FileInfo::Type::plain) refuseOddFile(path);
+    // Whoever can open the lock file can hold the lock and stall every node.
+    if (!isTrustedOwner(info) && !fsys::runsAsAdministrator())
+        throw GameError{err::pathAccess, path + " belongs to " + fsys::ownerName(info) +
+                                             ", not to the user the door runs as: not used as the lock; "
+                                             "remove it, or run the door as its owner"};
+    // An older door's lock file, readable by all: the owner keeps it to himself from now on
+    // (a read-only folder may keep it as it is).
+    if (info.ours && (info.permissions & 077) != 0) (void)fsys::makeOwnerOnly(f);
+    // Root's own lock in a folder of the door's user would shut that user out of it: it
+    // is given to the folder's owner, as a lock made by the door itself would be.
+    fsys::FileInfo folder;
+    if (info.ours && info.administrators && !fsys::infoOf(folderPart(path).empty() ? "." : folderPart(path), true, folder) &&
+        !folder.administrators)
+        (void)fsys::giveTo(f, folder);
+    return f;
 }
 
 }  // namespace
 
 FileLock::FileLock(std::string_view lockName) {
     const std::string path = resolveFileName(lockName);
-    fd_ = openLockFile(path);
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        throwErrno(errno, "lock " + path);
-    }
+    file_ = openLockFile(path);
+    orRaise(fsys::lockFile(file_, true), "lock " + path);
 }
 
 std::optional<FileLock> FileLock::tryLock(std::string_view lockName) {
     const std::string path = resolveFileName(lockName);
-    FileDescriptor fd = openLockFile(path);
-    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) return std::nullopt;
-        throwErrno(errno, "lock " + path);
-    }
-    return FileLock(std::move(fd));
+    fsys::File f = openLockFile(path);
+    const SystemError e = fsys::lockFile(f, false);
+    if (e.kind == Kind::lockHeld) return std::nullopt;
+    orRaise(e, "lock " + path);
+    return FileLock(std::move(f));
 }
 
 FileLock::FileLock(FileLock&& other) noexcept = default;
 
 FileLock::~FileLock() {
-    if (fd_.isOpen()) ::flock(fd_.get(), LOCK_UN);
+    if (file_.isOpen()) fsys::unlockFile(file_);
 }
 
 }  // namespace tarm

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/file_descriptor.h"
+#include "platform/file_system.h"
 
 namespace tarm {
 
@@ -14,11 +14,14 @@ namespace tarm {
 // are read: a FIFO, a device or a folder under a game file's name is refused without
 // waiting on it.
 
-// The name as it exists on disk (case ignored), or the name unchanged when absent.
+// The name as it exists on disk (case ignored), or the name unchanged when absent. A
+// folder that fails while it is listed raises GameError: another case of the name may
+// be in it.
 std::string resolveFileName(std::string_view name);
 
 // -1 when a plain file of that name can be opened for reading, 0 otherwise (an empty
-// name included). Never creates or changes a file; raises nothing.
+// name included). Never creates or changes a file; raises only what resolveFileName
+// raises.
 int16_t testFileExists(std::string_view name);
 
 // How much of a text file a reader takes: nothing past them is kept in memory.
@@ -85,13 +88,38 @@ std::optional<WriteProblem> cannotAppend(std::string_view name);
 // root's) is followed; another user's is a path/file access error.
 std::string writeTarget(std::string_view name);
 
+// Names of files in folders, one rule for every writer: the folder part keeps its
+// separator ("dir/", "" for a bare name).
+using fsys::folderPart;
+using fsys::joined;
+
+// The one trust rule for what another user could have planted: a link may be followed,
+// and a lock file used, only when it is the door user's own or root's (who can write
+// anything anyway).
+bool isTrustedOwner(const fsys::FileInfo& info);
+
+// A new empty file for the new contents of `target`, in target's own folder, under a
+// name of this writer's own: a dot (mailers do not send such files), the target's name,
+// the process and a number, ".TMP". Created exclusively and never through a link; a
+// name that is taken (by anyone, for any reason) is skipped for an unpredictable one,
+// so nobody can fill the names a writer will take. Temporary files that writers of ours
+// left when killed are removed first.
+struct TemporaryFile {
+    std::string path;
+    fsys::File file;
+};
+// With ownerOnly it is made readable by its owner alone from its first moment.
+TemporaryFile makeTemporaryFor(const std::string& target, bool ownerOnly = false);
+
+// Writes the bytes, flushes them and closes the file; a failure raises GameError.
+void writeAndFlush(TemporaryFile& temp, std::string_view bytes);
+
 // New contents for files that change together or not at all. add() writes and flushes
-// each new file beside the file it replaces, under a temporary name of this writer's own
-// (the file's name, the process, a number, ".TMP"; created exclusively, never through a
-// link; temporary files of killed writers of ours are removed first) and keeps the old
-// file's permissions; commit() renames them all into place, in the order added. New
-// files not committed (a failure, an ending) are removed when the set goes. A hang-up or
-// kill at any moment leaves every file either old or new: hold the files' lock.
+// each new file beside the file it replaces, under a temporary name (makeTemporaryFor),
+// and keeps the old file's permissions; commit() renames them all into place, in the
+// order added. New files not committed (a failure, an ending) are removed when the set
+// goes. A hang-up or kill at any moment leaves every file either old or new: hold the
+// files' lock.
 class ReplacementSet {
 public:
     ReplacementSet() = default;
@@ -113,12 +141,15 @@ private:
 void replaceFile(std::string_view name, std::string_view bytes);
 
 // Makes a file that is not there yet, whole or not at all (written and flushed under a
-// temporary name, then linked to its name). False, with nothing changed, when the name
-// is taken: a file there is never replaced.
-bool placeNewFile(std::string_view name, std::string_view bytes);
+// temporary name beside it, then given its name in one step). False, with nothing
+// changed, when the name is taken: a file there is never replaced.
+bool placeWithoutReplacing(std::string_view name, std::string_view bytes);
 
-// An exclusive lock held on a lock file for the life of the object (flock, so closing
-// other descriptors of the locked file does not drop it).
+// An exclusive lock held on a lock file for the life of the object (closing other
+// opens of the locked file does not drop it). The lock file is made readable by its
+// owner only, since whoever can open it can hold the lock; a link, a FIFO or another
+// user's file at its name is refused (root, who may act in any user's folder, takes
+// the door user's lock file too).
 class FileLock {
 public:
     explicit FileLock(std::string_view lockName);
@@ -132,8 +163,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    explicit FileLock(FileDescriptor held) : fd_(std::move(held)) {}
-    FileDescriptor fd_;
+    explicit FileLock(fsys::File held) : file_(std::move(held)) {}
+    fsys::File file_;
 };
 
 }  // namespace tarm

@@ -11,7 +11,7 @@ std::string textAt(std::string_view s, std::size_t position, std::size_t length)
 }
 
 void refuseCommandLine(Game& g) {
-    refuseSetUp(g, Refusal{"Bad command line, check game doc's!", false, 0, std::string(helpHint)});
+    refuseSetUp(g, Refusal{.message = "Bad command line, check game doc's!", .hint = std::string(helpHint)});
 }
 
 }  // namespace tarm

@@ -74,7 +74,7 @@ void applyConfig(Game& g, const ConfigSettings& c) {
 void checkDropFile(Game& g) {
     g.door.fileName = g.door.dropPath;
     fileCheck(g);
-    if (g.door.fileMissing) refuseSetUp(g, Refusal{g.door.dropPath + " = bad path/filename!"});
+    if (g.door.fileMissing) refuseSetUp(g, Refusal{.message = g.door.dropPath + " = bad path/filename!"});
 }
 
 void readConfig(Game& g) {
@@ -84,7 +84,7 @@ void readConfig(Game& g) {
     // With N/A no reader can find its caller (nor may it read this file as one): say what is wrong.
     if (settings.dropPathIsNA) {
         const std::string where = g.door.dropFileOption ? "--drop-file" : "Line 4 of " + g.door.configName;
-        refuseSetUp(g, Refusal{where + " must name the drop file the BBS writes; it says " + settings.dropPath + "."});
+        refuseSetUp(g, Refusal{.message = where + " must name the drop file the BBS writes; it says " + settings.dropPath + "."});
     }
     checkDropFile(g);
 }

@@ -21,7 +21,7 @@ DropFields parseDoor32(const std::vector<std::string>& lines) {
     DropFields f;
     const int16_t commType = numberOf16(lineAt(lines, 1));
     if (commType < 0 || commType > 2) {
-        f.refusal = Refusal{"Line 1 of DOOR32.SYS gives comm type " + std::to_string(commType) +
+        f.refusal = Refusal{.message = "Line 1 of DOOR32.SYS gives comm type " + std::to_string(commType) +
                             "; the game knows 0 (standard input/output), 1 (serial) and 2 (telnet)."};
         return f;
     }

@@ -51,7 +51,7 @@ std::string invalidFileMessage(std::string_view fileName) { return "Invalid " + 
 int16_t numberOf16(std::string_view text) { return roundToInt16(readNumber(text)); }
 
 void applyDropFields(Game& g, const DropFields& f) {
-    if (f.damaged) refuseSetUp(g, Refusal{invalidFileMessage(g.door.fileName)});
+    if (f.damaged) refuseSetUp(g, Refusal{.message = invalidFileMessage(g.door.fileName)});
     if (f.refusal) refuseSetUp(g, *f.refusal);
     setPlayerName(g, f.playerName);
     g.term.remoteMode = f.remoteMode;

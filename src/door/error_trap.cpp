@@ -1,6 +1,5 @@
 #include "door/error_trap.h"
 
-#include <csignal>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -28,7 +27,7 @@ void closeQuietly(Game& g) {
 // Nothing that fails while the trap runs is trapped again: the program just ends.
 [[noreturn]] void endAfterFailure(Game& g) {
     closeQuietly(g);
-    throw ProgramEnd{exitTrapped};
+    throw ProgramEnd{.reason = EndReason::trapped};
 }
 
 }  // namespace
@@ -65,23 +64,19 @@ int runUnderTrap(Game& g, const std::function<void()>& body) {
         closeQuietly(g);
         return exitTrapped;
     } catch (const ProgramEnd& end) {
-        return end.status;
+        // A hang-up is an ordinary ending however it comes (a dropped line, a closed
+        // terminal, the BBS's signal), logged as one whichever way the BBS tells it.
+        if (end.reason == EndReason::hungUp) g.door.ending = GameEnding::hungUp;
+        return end.status();
     }
-    return 0;
+    return exitGameOver;
 }
 
 }  // namespace
 
 int runProgram(Game& g, const std::function<void()>& body) {
-    int status = runUnderTrap(g, body);
-    // A hang-up is an ordinary ending however it comes (a dropped line, a closed
-    // terminal, the BBS's SIGHUP): one status for it, whichever way the BBS tells it.
-    if (status == 128 + SIGHUP) {
-        g.door.ending = GameEnding::hungUp;
-        status = exitGameOver;
-    }
-    // A negative status is no game's: a test that stopped the body on purpose.
-    if (status >= 0) appendPlayLog(g, status);
+    const int status = runUnderTrap(g, body);
+    appendPlayLog(g, status);
     return status;
 }
 

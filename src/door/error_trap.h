@@ -6,7 +6,7 @@
 
 namespace tarm {
 
-// Exit status (terminal/leave_game.h): exitGameOver for a game played or a caller
+// Exit status (common/errors.h): exitGameOver for a game played, a hang-up or a caller
 // turned away, exitSetUpRefused for a refusal before play, exitTrapped after a failure
 // the trap caught or when the error log itself could not be written.
 

@@ -15,7 +15,7 @@ namespace tarm {
 namespace {
 
 [[noreturn]] void refuseUnwritable(Game& g, const WriteProblem& problem, std::string_view fix) {
-    refuseSetUp(g, Refusal{"Cannot write " + problem.path + ": " + problem.reason + ". " + std::string(fix)});
+    refuseSetUp(g, Refusal{.message = "Cannot write " + problem.path + ": " + problem.reason + ". " + std::string(fix)});
 }
 
 }  // namespace

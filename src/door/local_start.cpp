@@ -47,7 +47,7 @@ void startLocal(Game& g) {
     g.platform.chooseLocalScreen(LocalScreen::terminal);
     // Without a terminal nobody could answer the name prompt: say so instead of waiting.
     if (!g.platform.console().keyboardPresent()) {
-        refuseSetUp(g, Refusal{"/LOCAL needs a terminal to play at; start it from one."});
+        refuseSetUp(g, Refusal{.message = "/LOCAL needs a terminal to play at; start it from one."});
     }
     localPrint(g, "Enter Name for game: ");
     setPlayerName(g, readLocalLine(g, localNameLimit));

@@ -20,7 +20,7 @@ constexpr std::size_t pcboardByteLimit = 4096;
 DropFields parsePcboard(std::string_view bytes, std::string_view fileName) {
     DropFields f;
     if (bytes.size() < shortestRecord) {
-        f.refusal = Refusal{invalidFileMessage(fileName)};
+        f.refusal = Refusal{.message = invalidFileMessage(fileName)};
         return f;
     }
     const std::string graphics = textAt(bytes, 12, 1);
@@ -32,7 +32,7 @@ DropFields parsePcboard(std::string_view bytes, std::string_view fileName) {
     // nor local play is not one a BBS wrote.
     const bool saysLocal = localWord == "LOCAL" || portDigit == "0" || (holdsNumber(speed) && readNumber(speed) == 0);
     if (!saysLocal && (!holdsNumber(speed) || port < 1 || port > 4 || !holdsNumber(portDigit))) {
-        f.refusal = Refusal{invalidFileMessage(fileName)};
+        f.refusal = Refusal{.message = invalidFileMessage(fileName)};
         return f;
     }
 

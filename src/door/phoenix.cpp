@@ -29,7 +29,7 @@ DropFields parsePhoenix(const std::vector<std::string>& lines) {
         f.remoteMode = 0;
     } else if (f.remoteMode == 0) {
         // A caller on a port the reader cannot name is refused, not taken for local.
-        f.refusal = Refusal{"Line 3 of the Phoenix drop file names port " + stripControls(lineAt(lines, 3)) +
+        f.refusal = Refusal{.message = "Line 3 of the Phoenix drop file names port " + stripControls(lineAt(lines, 3)) +
                             "; the game plays on ports 1 and 2 from it (0 for local)."};
     }
     if (lineContains(lineAt(lines, 9), "TRUE")) f.colourMode = -1;

@@ -40,17 +40,18 @@ std::optional<LineRequest> chosenLine(Game& g) {
     LineRequest r;
     r.telnet = fullTelnet(mapping);
     if (d.callerOnStandardIo) {
-        r.kind = LineRequest::Kind::stdio;
+        r.line = LineRequest::StandardIo{};
         return r;
     }
     if ((d.door32CommType == 1 || d.door32CommType == 2) && d.door32Handle >= 0) {
-        r.kind = LineRequest::Kind::descriptor;
-        r.fd = d.door32Handle;
+        const bool socket = d.door32CommType == 2;
+        r.line = LineRequest::InheritedHandle{
+            .fd = d.door32Handle,
+            .expected = socket ? LineRequest::Handle::connectedSocket : LineRequest::Handle::terminal};
         // A BBS that hands over its socket has negotiated already, or does the telnet
         // on it itself.
-        r.quietTelnet = d.door32CommType == 2;
-        r.telnet = r.telnet && d.door32CommType == 2;
-        r.expected = d.door32CommType == 2 ? LineRequest::Handle::connectedSocket : LineRequest::Handle::terminal;
+        r.quietTelnet = socket;
+        r.telnet = r.telnet && socket;
         return r;
     }
     return mappedLine(mapping);
@@ -63,14 +64,14 @@ bool lineHasSpeed(Game& g) {
     if (d.callerOnStandardIo || d.door32CommType == 2) return false;
     if (d.door32CommType == 1 && d.door32Handle > 1) return true;
     std::optional<LineRequest> mapped = mappedLine(g.platform.environmentValue(mappingName(g)));
-    return !mapped || mapped->kind == LineRequest::Kind::serial;
+    return !mapped || std::holds_alternative<LineRequest::SerialDevice>(mapped->line);
 }
 
 // An inherited handle that is not what the drop file's comm type names.
 [[noreturn]] void refuseHandle(Game& g, const LineRefused& e) {
     const DoorState& d = g.door;
     const bool socket = d.door32CommType == 2;
-    refuseSetUp(g, Refusal{"DOOR32.SYS handle " + std::to_string(d.door32Handle) + " is " + e.what +
+    refuseSetUp(g, Refusal{.message = "DOOR32.SYS handle " + std::to_string(d.door32Handle) + " is " + e.what +
                            (socket ? ", not a connected socket (comm type 2)." : ", not a terminal (comm type 1).")});
 }
 
@@ -101,7 +102,7 @@ int32_t lineSpeed(int32_t rate) {
 
 std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping) {
     LineRequest r;
-    r.kind = LineRequest::Kind::stdio;
+    r.line = LineRequest::StandardIo{};
     if (!mapping || mapping->empty()) return r;
     const std::string word = upperCase(*mapping);
     if (word == "TELNET") {
@@ -110,13 +111,11 @@ std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping)
     }
     if (word.rfind("TCP:", 0) == 0) {
         if (!validHostPort(std::string_view(*mapping).substr(4))) return std::nullopt;
-        r.kind = LineRequest::Kind::tcp;
-        r.device = mapping->substr(4);
+        r.line = LineRequest::TcpConnection{.hostPort = mapping->substr(4)};
         return r;
     }
     if (mapping->front() == '/') {
-        r.kind = LineRequest::Kind::serial;
-        r.device = *mapping;
+        r.line = LineRequest::SerialDevice{.path = *mapping};
         return r;
     }
     return std::nullopt;
@@ -134,7 +133,7 @@ void openCallerLine(Game& g) {
     }
     // The caller's own speed is tested, before any locked speed replaces it.
     if (lineHasSpeed(g) && (baudRate < 300 || baudRate > 115200)) {
-        refuseSetUp(g, Refusal{d.baudText + " = INVALID BAUD RATE"});
+        refuseSetUp(g, Refusal{.message = d.baudText + " = INVALID BAUD RATE"});
     }
     std::string options = d.flowControl ? ",N,8,1,CS,DS,CD,RB1024,TB1024" : ",N,8,1,RS,CS,DS,CD";
     if (d.lockedBaud != 0) {
@@ -152,13 +151,13 @@ void openCallerLine(Game& g) {
     request->portName = d.comPortName;
     request->baudText = d.baudText;
     request->options = options;
-    request->baudRate = lineSpeed(baudRate);
+    if (auto* serial = std::get_if<LineRequest::SerialDevice>(&request->line)) serial->baudRate = lineSpeed(baudRate);
     request->flowControl = d.flowControl != 0;
     const std::optional<std::string> charset = g.platform.environmentValue("TARMADE_CHARSET");
     const CharsetChoice choice = charsetChoice(charset);
     // A set-up the sysop wrote wrong, like every other: refused, not trapped.
     if (!choice.understood)
-        refuseSetUp(g, Refusal{"TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
+        refuseSetUp(g, Refusal{.message = "TARMADE_CHARSET=" + charset.value_or("") + " is not cp437, utf-8 or auto"});
     request->charset = choice.forced;
     CallerChannel* line = nullptr;
     try {

@@ -28,8 +28,8 @@ void refuseSetUp(Game& g, const Refusal& refusal) {
     logLine(g);
     // Only a sysop at the screen reads it there; a BBS waits for its node back.
     if (atTerminal && refusal.pauseSeconds > 0) endingPause(g, refusal.pauseSeconds);
-    if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, exitSetUpRefused);
-    refuseSetUp(g);
+    if (atTerminal && refusal.goodbyeAtTerminal) leaveGame(g, EndReason::setUpRefused);
+    endRefusedSetUp(g);
 }
 
 }  // namespace tarm

@@ -17,7 +17,7 @@ struct Refusal {
     std::string message;
     bool bell = false;
     double pauseSeconds = 0;
-    std::string hint = {};  // a second line, shown but not logged
+    std::string hint = {};  // a line after it for whoever reads the screen or standard error; never logged
     bool goodbyeAtTerminal = false;  // a sysop at a terminal sees the exit screen, as after a game
 };
 

@@ -27,7 +27,7 @@ DropFields parseSpitfire(const std::vector<std::string>& lines) {
             f.selectPort(port);
         } else if (port != 0) {
             // A caller on a port the game cannot name is refused, not played on the default port.
-            f.refusal = Refusal{"Line 6 of the Spitfire drop file names port " + std::to_string(port) +
+            f.refusal = Refusal{.message = "Line 6 of the Spitfire drop file names port " + std::to_string(port) +
                                 "; the game plays on ports 1 to 4 (0 for local)."};
         }
     }

@@ -114,7 +114,10 @@ void startUp(Game& g) {
         // The exit screen clears at once; give the sysop time to read why. A line the
         // door does not know yet gets no exit screen at all, nor a folder without it.
         const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
-        refuseSetUp(g, Refusal{"NO " + g.door.fileName + " found! " + std::string(helpHint), false, 3, {}, exitScreen});
+        refuseSetUp(g, Refusal{.message = "NO " + g.door.fileName + " found!",
+                               .pauseSeconds = 3,
+                               .hint = std::string(helpHint),
+                               .goodbyeAtTerminal = exitScreen});
     }
 
     if (sw == nullptr) refuseCommandLine(g);

@@ -59,7 +59,7 @@ DropFields parseWildcat(const std::vector<std::string>& lines) {
         f.remoteMode = 0;
     } else if (f.remoteMode == 0) {
         // Only line 28 makes a caller local: a port the game cannot name is refused.
-        f.refusal = Refusal{"Line 29 of the Wildcat! drop file names no port COM1 to COM4 (" +
+        f.refusal = Refusal{.message = "Line 29 of the Wildcat! drop file names no port COM1 to COM4 (" +
                             stripControls(port) + ") for a caller line 28 does not call LOCAL."};
     }
     return f;
@@ -80,11 +80,13 @@ DropFields parseWildcat3(const std::vector<std::string>& lines, const std::vecto
         if (port >= 1 && port <= 4) {
             f.selectPort(port);
         } else if (port == 0) {
-            f.refusal = Refusal{"ERROR! No WCPORTID environment variable set!", true, 3};
+            f.refusal = Refusal{.message = "ERROR! No WCPORTID environment variable set!", .bell = true, .pauseSeconds = 3};
         } else {
             // A port the game cannot name is refused, not played on the default port.
-            f.refusal = Refusal{"ERROR! WCPORTID names port " + std::to_string(port) +
-                                "; the game plays on ports 1 to 4.", true, 3};
+            f.refusal = Refusal{.message = "ERROR! WCPORTID names port " + std::to_string(port) +
+                                "; the game plays on ports 1 to 4.",
+                                .bell = true,
+                                .pauseSeconds = 3};
         }
     } else {
         f.baudText = "LOCAL";

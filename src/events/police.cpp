@@ -82,7 +82,7 @@ bool wantsToBribe(Game& g) {
         text(g, "Want to try and bribe the Judge? (Y/N): ");
         colour(g, 11);
         purgeInput(g);
-        g.term.inputTimedOut = 0;
+        clearTimeOut(g.term);
         askYesNo(g);
         if (g.term.inputTimedOut != 0 && ++timeOuts > 1) fallAsleep(g);
         const std::string answer = upperCase(g.term.keyText);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/channel.h"
@@ -18,35 +19,43 @@ namespace tarm {
 // The caller's line, decided by start-up before anything is drawn: which kind of line,
 // and what it takes to open it.
 struct LineRequest {
-    enum class Kind {
-        none,        // local play: no caller
-        stdio,       // the door's own standard input and output (the usual Linux door)
-        serial,      // a serial device: path, speed, flow control
-        descriptor,  // a descriptor the BBS left open (socket or tty)
-        tcp,         // a connection the door makes to host:port
+    // What an inherited descriptor must be; anything else is refused (LineRefused)
+    // before a byte is written to it.
+    enum class Handle { any, connectedSocket, terminal };
+
+    struct NoLine {};      // local play: no caller
+    struct StandardIo {};  // the door's own standard input and output (the usual Linux door)
+    struct SerialDevice {
+        std::string path;
+        int32_t baudRate = 0;  // the speed the line runs at
     };
-    Kind kind = Kind::none;
+    struct InheritedHandle {  // a descriptor the BBS left open (socket or tty)
+        int fd = -1;
+        Handle expected = Handle::any;
+    };
+    struct TcpConnection {  // a connection the door makes
+        std::string hostPort;  // "HOST:PORT"
+    };
+    std::variant<NoLine, StandardIo, SerialDevice, InheritedHandle, TcpConnection> line;
+
     std::string portName;   // "COM1:" .. "COM4:", as the door names the port
     std::string baudText;   // "300" .. "115200"
     std::string options;    // the option part of the port configuration
-    std::string device;     // serial: the device path; tcp: "HOST:PORT"
-    int fd = -1;            // descriptor: the inherited descriptor
-    int32_t baudRate = 0;   // serial: the speed the line runs at
-    bool flowControl = false;
+    bool flowControl = false;  // a serial device's or an inherited tty's
     bool telnet = false;    // the door itself speaks telnet on this line
     // The BBS does the telnet on this socket: commands that arrive are taken out, none
     // is sent, and a 0xFF byte goes out as a blank. Only on a socket; a terminal carries
     // no telnet.
     bool quietTelnet = false;
-    // What an inherited descriptor must be; anything else is refused (LineRefused)
-    // before a byte is written to it.
-    enum class Handle { any, connectedSocket, terminal };
-    Handle expected = Handle::any;
     // The caller's character set as the sysop set it; nothing: measure the terminal.
     std::optional<Charset> charset;
 
     // Standard input/output carry the caller: the local screen cannot be drawn there.
-    bool onStandardIo() const { return kind == Kind::stdio || (kind == Kind::descriptor && (fd == 0 || fd == 1)); }
+    bool onStandardIo() const {
+        if (std::holds_alternative<StandardIo>(line)) return true;
+        const auto* handle = std::get_if<InheritedHandle>(&line);
+        return handle && (handle->fd == 0 || handle->fd == 1);
+    }
 };
 
 // An inherited descriptor that is not what the line needs; `what` says what it is
@@ -82,37 +91,29 @@ public:
     virtual void idle(double maxSeconds) = 0;
     // Standard input is a pipe or a socket, which only a BBS hands a door: whoever
     // plays there is a caller, never the sysop at a terminal.
-    virtual bool standardInputIsPipeOrSocket() { return false; }
+    virtual bool standardInputIsPipeOrSocket() = 0;
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
+    // The system takes TARMADE_COM1 and tarmade_com1 for one name (Windows) or two (Linux).
+    virtual bool environmentNamesIgnoreCase() const = 0;
     // Lets the sysop watch the local screen from elsewhere on this machine, through
     // `name` in the door's folder. A platform without such a thing ignores it. False
     // only when a game that is still running holds the name.
-    virtual bool offerLocalScreen(const std::string& name) {
-        (void)name;
-        return true;
-    }
+    virtual bool offerLocalScreen(const std::string& name) = 0;
     // This program's number among the machine's running programs.
-    virtual int processId() { return 0; }
+    virtual int processId() = 0;
     // Removes the screen sockets that `processOf` ties to a program no longer running.
-    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) {
-        (void)processOf;
-    }
+    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) = 0;
     // A terminal shows the local screen now: what is printed there is read by the sysop.
     virtual bool localScreenOnTerminal() = 0;
     // One line for a sysop who has no local screen to read it on (a refusal, a failure
     // before the caller's line is known); the Linux door writes it on standard error.
-    virtual void tellWithoutScreen(const std::string& line) { (void)line; }
+    virtual void tellWithoutScreen(const std::string& line) = 0;
     // What the sysop's list of nodes shows about this game, as labelled fields in order.
-    virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) { (void)fields; }
+    virtual void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) = 0;
 
-    // The value of one environment variable, if it is set.
-    std::optional<std::string> environmentValue(std::string_view name) {
-        for (const std::string& entry : environment())
-            if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0)
-                return entry.substr(name.size() + 1);
-        return std::nullopt;
-    }
+    // The value of one environment variable, if it is set (the first of its name).
+    std::optional<std::string> environmentValue(std::string_view name);
 };
 
 }  // namespace tarm

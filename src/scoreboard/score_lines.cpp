@@ -11,9 +11,7 @@
 namespace tarm {
 
 std::string boardLockPath() {
-    const std::string board = writeTarget(boardFileName);
-    const auto slash = board.rfind('/');
-    return slash == std::string::npos ? std::string(boardLockName) : board.substr(0, slash + 1) + std::string(boardLockName);
+    return folderPart(writeTarget(boardFileName)) + std::string(boardLockName);
 }
 
 std::string emptySlot() { return std::string(nameWidth, ' ') + '\xba' + std::string(nameWidth, ' '); }

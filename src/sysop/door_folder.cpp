@@ -7,6 +7,7 @@
 #include "league/league_config.h"
 #include "scoreboard/bulletins.h"
 #include "scoreboard/score_lines.h"
+#include "sysop/report_text.h"
 
 namespace tarm {
 
@@ -38,8 +39,8 @@ public:
     void kept(const std::string& name) { kept_.push_back(name); }
     std::string text() const {
         std::string out;
-        if (!made_.empty()) out += "Made: " + joined(made_) + "\n";
-        if (!kept_.empty()) out += "Kept as they were (not overwritten): " + joined(kept_) + "\n";
+        if (!made_.empty()) out += wrapped("Made: " + joined(made_), "", "  ");
+        if (!kept_.empty()) out += wrapped("Kept as they were (not overwritten): " + joined(kept_), "", "  ");
         return out;
     }
 
@@ -56,14 +57,19 @@ std::string nextSteps(const DoorFolderPlan& plan) {
     const std::string dir = fs::current_path().string();
     const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
     std::string out = "\nNext:\n";
-    out += "  1. Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
-           ": line 1 your BBS's name, lines 2 and 3 your name,\n"
-           "     line 4 the drop file your BBS writes (or pass --drop-file PATH on the command line).\n";
-    out += "  2. Try it yourself: cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
-    out += "  3. Make " + dir + "/run the door's command in your BBS,\n"
-           "     with its drop-file switch" + std::string(plan.nodes > 0 ? " and NODE n" : "") + ".\n";
-    out += "  The sysop's guide has the switch and the command line for each BBS (WWIV 5 takes\n"
-           "  /WWIV, not /DOOR32), under \"Installing on Linux BBSes\":\n    " + plan.guide + "\n";
+    out += wrapped("Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
+                       ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
+                       " (or pass --drop-file PATH on the command line).",
+                   "  1. ", "     ");
+    // A command to copy stays on one line.
+    out += "  2. Try it yourself:\n       cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
+    out += wrapped("Make " + dir + "/run the door's command in your BBS, with its drop-file switch" +
+                       (plan.nodes > 0 ? " and NODE n" : "") + ".",
+                   "  3. ", "     ");
+    out += wrapped("The sysop's guide has the switch and the command line for each BBS (WWIV 5 takes /WWIV, not"
+                   " /DOOR32), under \"Installing on Linux BBSes\":",
+                   "  ", "  ");
+    out += "    " + plan.guide + "\n";
     return out;
 }
 

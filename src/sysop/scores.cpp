@@ -66,7 +66,7 @@ std::string resetScores(Game& g) {
         // Two resets within a second: the second copy takes the next free number, and a
         // kept copy is never written over.
         std::string copy = base + ".DAT";
-        for (int n = 2; !placeNewFile(copy, old); ++n) {
+        for (int n = 2; !placeWithoutReplacing(copy, old); ++n) {
             if (n > 999) throw GameError{err::pathAccess, "no free name for the kept board beside " + base + ".DAT"};
             copy = base + "-" + std::to_string(n) + ".DAT";
         }

@@ -65,7 +65,7 @@ void readCallerChar(Game& g) {
     localPrintLine(g, "");
     localPrintLine(g, "Game Terminated...");
     g.door.ending = GameEnding::sysopEnded;
-    endProgram(g);
+    endProgram(g, EndReason::sysopEnded);
 }
 
 // What a line prompt takes of the keys just read; an extended key is no character at all.
@@ -84,6 +84,9 @@ std::string echoOf(const std::string& keys) {
     return shown;
 }
 
+// An unanswered yes/no question answers no.
+void flagYesNoTimeOut(TerminalState& t) { t.inputTimedOut = -1; }
+
 // The key wait shared by getKey and waitForKey.
 void keyWait(Game& g) {
     ErrorPlace here{g, place::keyWait};
@@ -94,8 +97,7 @@ void keyWait(Game& g) {
         if (pastDeadline(g)) {
             sendBlankLine(g);
             sendBlankLine(g);
-            // Counted on from a yes/no time-out's -1, this one would read as none.
-            t.inputTimedOut = std::max(t.inputTimedOut, 0.0f) + 1;
+            countKeyTimeOut(t);
             t.keyText.clear();
             return;
         }
@@ -113,7 +115,7 @@ void keyWait(Game& g) {
             continue;
         }
         t.keyText = upperCase(t.modemChar + t.localKey);
-        t.inputTimedOut = 0;
+        clearTimeOut(t);
         return;
     }
 }
@@ -174,7 +176,7 @@ void askYesNo(Game& g) {
             }
             readLocalKey(g);
             if (pastDeadline(g)) {
-                t.inputTimedOut = -1;
+                flagYesNoTimeOut(t);
                 sendBlankLine(g);
                 return;
             }
@@ -288,5 +290,18 @@ void testCarrier(Game& g) {
     CallerChannel* ch = g.platform.channel();
     g.term.carrierFlag = (ch && ch->carrier()) ? -1 : 0;
 }
+
+void clearTimeOut(TerminalState& t) { t.inputTimedOut = 0; }
+
+void forgetYesNoTimeOut(TerminalState& t) {
+    if (t.inputTimedOut < 0) clearTimeOut(t);
+}
+
+void countKeyTimeOut(TerminalState& t) {
+    forgetYesNoTimeOut(t);
+    t.inputTimedOut += 1;
+}
+
+void countWrongKey(TerminalState& t) { countKeyTimeOut(t); }
 
 }  // namespace tarm

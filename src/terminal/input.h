@@ -23,4 +23,16 @@ void pause(Game& g, double seconds);
 void checkCarrier(Game& g);
 void testCarrier(Game& g);
 
+// term.inputTimedOut, as the game's rules read it: 0 an answer came, -1 a yes/no question
+// ran out of time, n > 0 that many key waits in a row ran out (at the truck stop's menu,
+// wrong keys among them). Only these set it.
+void clearTimeOut(TerminalState& t);
+// One more key wait ran out: a yes/no question's -1 is a flag, not a count, so the count
+// starts again from it.
+void countKeyTimeOut(TerminalState& t);
+// The truck stop's menu counts a wrong key as a time-out.
+void countWrongKey(TerminalState& t);
+// A yes/no time-out left by an earlier question is no time-out of the menu that follows.
+void forgetYesNoTimeOut(TerminalState& t);
+
 }  // namespace tarm

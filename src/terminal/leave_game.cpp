@@ -10,7 +10,7 @@
 
 namespace tarm {
 
-void leaveGame(Game& g, int status) {
+void leaveGame(Game& g, EndReason reason) {
     measureElapsed(g);
     sendBlankLine(g);
     g.term.lineText = "Tarmacade! online" + numberText(g.term.elapsedMinutes) + " min(s).";
@@ -28,7 +28,7 @@ void leaveGame(Game& g, int status) {
     text(g, blanks(static_cast<std::size_t>(std::max(indent, 0))) + message);
     setColour(g, 15);
     line(g, g.door.bbsName);
-    endProgram(g, status);
+    endProgram(g, reason);
 }
 
 void quitGame(Game& g) {
@@ -38,9 +38,9 @@ void quitGame(Game& g) {
 
 namespace {
 
-[[noreturn]] void closeAndEnd(Game& g, int status) {
+[[noreturn]] void closeAndEnd(Game& g, EndReason reason) {
     closeCallerLine(g);
-    throw ProgramEnd{status};
+    throw ProgramEnd{.reason = reason};
 }
 
 }  // namespace
@@ -52,20 +52,20 @@ void endingPause(Game& g, double seconds) {
     g.clock().sleep(seconds);
 }
 
-void endProgram(Game& g, int status) {
+void endProgram(Game& g, EndReason reason) {
     endingPause(g, 2);
-    closeAndEnd(g, status);
+    closeAndEnd(g, reason);
 }
 
 void endForLostCaller(Game& g) {
-    if (g.platform.console().keyboardPresent()) endProgram(g);
-    closeAndEnd(g, exitGameOver);
+    if (g.platform.console().keyboardPresent()) endProgram(g, EndReason::hungUp);
+    closeAndEnd(g, EndReason::hungUp);
 }
 
-void refuseSetUp(Game& g) {
+void endRefusedSetUp(Game& g) {
     // A refusal with nobody at a terminal has nothing on the line to let drain.
-    if (g.platform.localScreenOnTerminal()) endProgram(g, exitSetUpRefused);
-    closeAndEnd(g, exitSetUpRefused);
+    if (g.platform.localScreenOnTerminal()) endProgram(g, EndReason::setUpRefused);
+    closeAndEnd(g, EndReason::setUpRefused);
 }
 
 void closeCallerLine(Game& g) {

@@ -128,7 +128,7 @@ namespace {
 
 // The caller's terminal as the line found it; the local screen follows its own terminal.
 std::string charsetText(Game& g) {
-    CallerChannel* ch = g.term.remoteMode ? g.platform.channel() : nullptr;
+    CallerChannel* ch = g.caller();
     return ch ? std::string(charsetName(ch->charset())) : "-";
 }
 

@@ -119,7 +119,7 @@ Step hourlyPrompt(Game& g) {
     t.hoursSinceTruckStop += 1;
     if (t.hoursSinceTruckStop > truckStopPeriod) return truckStopHour(g);
     pause(g, 1);
-    g.term.inputTimedOut = 0;
+    clearTimeOut(g.term);
     if (t.encounterPending != 0) roadsideEncounter(g);
     passingCar(g);
     checkTimeLeft(g);

@@ -86,7 +86,7 @@ void chooseCargo(Game& g) {
 // time-out in a row is the driver asleep. Each question starts from no time-out, or a
 // yes/no time-out's -1 would hide the next one.
 void ask(Game& g, void (*question)(Game&)) {
-    g.term.inputTimedOut = 0;
+    clearTimeOut(g.term);
     question(g);
 }
 

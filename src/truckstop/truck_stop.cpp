@@ -104,10 +104,9 @@ StopNext menuPass(Game& g, bool afterService) {
     g.trip.dashboardFresh = FALSE_;
     g.trip.clearToRow = 20;
     colour(g, 11);
-    // A yes/no time-out leaves -1 behind; counted on from there, the next time-out
-    // at the menu would read as no time-out at all and replay the last service, so an
-    // empty chair could hold the line for ever.
-    if (t.inputTimedOut < 0) t.inputTimedOut = 0;
+    // A service's yes/no time-out, read here, would warn of sleep at a menu no one
+    // timed out at yet.
+    forgetYesNoTimeOut(t);
     getKey(g);
     if (!t.keyText.empty()) {
         line(g, t.keyText);
@@ -127,8 +126,8 @@ StopNext menuPass(Game& g, bool afterService) {
         return StopNext::menu;
     }
     if (g.stop.stopChoice == 0) {
-        // A wrong key counts like a time-out: one more of either ends the game.
-        t.inputTimedOut += 1;
+        // One more wrong key or time-out ends the game.
+        countWrongKey(t);
         return StopNext::menu;
     }
     const int choice = static_cast<int>(g.stop.stopChoice);

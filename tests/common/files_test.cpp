@@ -187,9 +187,12 @@ long endedProcess() {
 }
 
 // The temporary names this process would try first for `target`.
-std::string ownTempName(const std::string& target, int number) {
-    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".TMP";
+// A temporary name of `target` for a writer of process `process`.
+std::string tempName(const std::string& target, long process, int number) {
+    return "." + target + "." + std::to_string(process) + "-" + std::to_string(number) + ".TMP";
 }
+
+std::string ownTempName(const std::string& target, int number) { return tempName(target, ::getpid(), number); }
 
 // What may lie at a temporary name when a file is replaced, at the name this writer
 // would take first or at the one every writer once took. Nothing put there is followed,
@@ -247,11 +250,9 @@ TEST(TemporaryFile, StaleOnesOfKilledWritersAreCleared) {
     Folder dir;
     dir.write("TARMADE.DAT", "old board");
     const long ended = endedProcess();
-    const std::string stale = "TARMADE.DAT." + std::to_string(ended) + "-1.TMP",
-                      stale2 = "TARMADE.DAT." + std::to_string(ended) + "-2.TMP",
-                      live = "TARMADE.DAT." + std::to_string(::getppid()) + "-1.TMP",
-                      linked = "TARMADE.DAT." + std::to_string(ended) + "-3.TMP",
-                      otherFile = "SCORBORD.ASC." + std::to_string(ended) + "-1.TMP";
+    const std::string stale = tempName("TARMADE.DAT", ended, 1), stale2 = tempName("TARMADE.DAT", ended, 2),
+                      live = tempName("TARMADE.DAT", ::getppid(), 1), linked = tempName("TARMADE.DAT", ended, 3),
+                      otherFile = tempName("SCORBORD.ASC", ended, 1);
     for (const std::string& name : {stale, stale2, live, otherFile}) dir.write(name, "half");
     fs::create_symlink("TARMADE.DAT", linked);
     replaceFile("TARMADE.DAT", "new board");
@@ -263,7 +264,7 @@ TEST(TemporaryFile, SomeoneElsesFileStaysWhereItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
     Folder dir;
     dir.write("TARMADE.DAT", "old board");
-    const std::string theirs = "TARMADE.DAT." + std::to_string(endedProcess()) + "-1.TMP";
+    const std::string theirs = tempName("TARMADE.DAT", endedProcess(), 1);
     for (const std::string& name : {theirs, std::string("TARMADE.DAT.TMP"), ownTempName("TARMADE.DAT", 1)}) {
         dir.write(name, "theirs");
         ASSERT_EQ(::chown(name.c_str(), 4321, 4321), 0);
@@ -415,6 +416,74 @@ TEST(LockFile, WorksInAReadOnlyFolder) {
     if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
     EXPECT_EQ(errorOf([] { FileLock lock("TARMADE.LCK"); }), std::nullopt);
     EXPECT_EQ(errorOf([] { appendLine("NEW.TXT", "x"); }), err::permissionDenied);
+}
+
+// Whoever can open the lock file can hold the lock: it is made, or kept, for its owner
+// alone.
+TEST(LockFile, IsReadableByItsOwnerOnly) {
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "an older door's lock file" : "a new lock file");
+        Folder dir;
+        if (there) {
+            dir.write("TARMADE.LCK", "");
+            ASSERT_EQ(::chmod("TARMADE.LCK", 0644), 0);
+        }
+        { FileLock lock("TARMADE.LCK"); }
+        struct stat st {};
+        ASSERT_EQ(::stat("TARMADE.LCK", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
+// Root (a sysop's --reset-scores) making the lock in the door user's folder gives it to
+// that user: a lock only root could open would shut every node out of recording.
+TEST(LockFile, MadeByRootInTheDoorUsersFolderIsTheDoorUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes files for another user";
+    Folder dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), 4321, 4321), 0);
+    { FileLock lock("TARMADE.LCK"); }
+    struct stat st {};
+    ASSERT_EQ(::stat("TARMADE.LCK", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A lock file another user made (another user could hold it and stall every node) is
+// refused, naming the file and its owner; the user's own and root's serve.
+TEST(LockFile, NeverThroughAnotherUsersLockFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users and become one";
+    constexpr uid_t door = 4321, other = 4322;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        bool refused;
+    };
+    const Case cases[] = {{"another user's", other, true}, {"the door user's own", door, false}, {"root's", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        dir.write("TARMADE.LCK", "");
+        ASSERT_EQ(::chown("TARMADE.LCK", c.owner, c.owner), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(20);
+            if (::setegid(door) != 0 || ::seteuid(door) != 0) ::_exit(100);
+            try {
+                FileLock lock("TARMADE.LCK");
+            } catch (const GameError& e) {
+                const bool named = e.detail.find("TARMADE.LCK") != std::string::npos &&
+                                   e.detail.find(std::to_string(other)) != std::string::npos;
+                ::_exit(e.number == err::pathAccess && named ? 1 : 101);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.refused ? 1 : 0);
+    }
 }
 
 // A link or a FIFO planted at a log's name: nothing is written through it or waited for.

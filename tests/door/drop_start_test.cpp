@@ -147,10 +147,10 @@ TEST_P(CallerPlace, DecidesTheScreenTheLineAndTheShell) {
     EXPECT_EQ(s.run(), 0) << s.h.screenText();
     EXPECT_TRUE(s.played());
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
-    EXPECT_EQ(s.h.platform.lastRequest.kind != LineRequest::Kind::none, c.line);
+    EXPECT_EQ(lineText(s.h.platform.lastRequest) != "none", c.line);
     EXPECT_EQ(s.h.g().door.sysopShell, c.shell);
     if (c.screen == LocalScreen::headless) {
-        EXPECT_EQ(s.h.platform.lastRequest.kind, LineRequest::Kind::stdio);
+        EXPECT_EQ(lineText(s.h.platform.lastRequest), "stdio");
         EXPECT_FALSE(s.h.platform.lastRequest.telnet);
         EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
     }

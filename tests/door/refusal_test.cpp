@@ -81,7 +81,7 @@ TEST(RefusalAtTerminal, ShowsTheExitScreenAndWritesNothingOnStandardError) {
 TEST(RefusalAtTerminal, AnEmptyFolderGetsTheLineAndNoExitScreen) {
     Harness h("/LOCAL");
     EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
-    EXPECT_TRUE(contains(h.screenText(), "NO TARMADE.CFG found! Type tarmade --help")) << h.screenText();
+    EXPECT_TRUE(contains(h.screenText(), "NO TARMADE.CFG found!\nType tarmade --help")) << h.screenText();
     for (const char* name : {"TARMADE.ERR", "TARMADE.LOG"})
         EXPECT_FALSE(std::filesystem::exists(h.dir.path() / name)) << name;
 }
@@ -92,10 +92,37 @@ TEST(RefusalWithoutScreen, NoConfigurationSaysWhyAndWritesNothing) {
     Harness h("/GAP NODE 2");
     h.writeFile("DOOR.SYS", "x");
     EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
-    EXPECT_EQ(h.platform.standardError, "NO TARMAD2.CFG found! Type tarmade --help for the switches and options.\n");
+    EXPECT_EQ(h.platform.standardError, "NO TARMAD2.CFG found!\nType tarmade --help for the switches and options.\n");
     for (const char* name : {"TARMAD2.ERR", "TARMADE.ERR", "TARMADE.LOG"})
         EXPECT_FALSE(std::filesystem::exists(h.dir.path() / name)) << name;
     EXPECT_FALSE(h.platform.channelOpen);
+}
+
+// The hint is for whoever reads the screen or standard error; the log printer and the
+// error log keep the refusal's own words.
+TEST(RefusalHint, IsShownAndToldButNeverLogged) {
+    const char* const hint = "Type tarmade --help for the switches and options.";
+    struct HintCase {
+        const char* commandLine;
+        bool config;
+        const char* said;
+    } cases[] = {
+        {"/NOSUCH", true, "Bad command line, check game doc's!"},
+        {"/GAP NODE 2", false, "NO TARMAD2.CFG found!"},
+    };
+    for (const HintCase& c : cases) {
+        Harness h(c.commandLine);
+        if (c.config) h.writeFile("TARMADE.CFG", "");
+        EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused) << c.commandLine;
+        EXPECT_TRUE(contains(h.screenText(), std::string(c.said) + "\n" + hint)) << h.screenText();
+        EXPECT_EQ(h.platform.standardError, std::string(c.said) + "\n" + hint + "\n");
+        // What the log printer was handed.
+        EXPECT_EQ(h.g().term.lineText, c.said);
+        if (c.config) {
+            EXPECT_TRUE(contains(h.readFile("TARMADE.ERR"), std::string(c.said) + "\r\n")) << h.readFile("TARMADE.ERR");
+            EXPECT_FALSE(contains(h.readFile("TARMADE.ERR"), "--help")) << h.readFile("TARMADE.ERR");
+        }
+    }
 }
 
 // A word TARMADE_CHARSET does not know is the sysop's set-up, refused as the others are.

@@ -8,8 +8,6 @@
 namespace tarm::test {
 namespace {
 
-using Kind = LineRequest::Kind;
-
 // A caller on COMn at 2400 bps, the port not yet open.
 struct PortSetUp {
     explicit PortSetUp(int16_t port = 1) {
@@ -29,8 +27,7 @@ struct MappingCase {
     const char* name;
     int16_t port;
     std::vector<std::string> env;
-    Kind kind;
-    const char* device;
+    const char* line;  // lineText of the request
     bool telnet;
     LocalScreen screen;
 };
@@ -43,12 +40,10 @@ TEST_P(PortMapping, NamesTheLineAndWhereTheLocalScreenGoes) {
     for (const std::string& e : c.env) s.map(e);
     EXPECT_EQ(s.run(), -2) << s.h.screenText();
     EXPECT_TRUE(s.h.platform.channelOpen);
-    EXPECT_EQ(s.request().kind, c.kind);
-    EXPECT_EQ(s.request().device, c.device);
+    EXPECT_EQ(lineText(s.request()), c.line);
     EXPECT_EQ(s.request().telnet, c.telnet);
     EXPECT_EQ(s.request().portName, s.h.g().door.comPortName);
     EXPECT_EQ(s.request().baudText, "2400");
-    EXPECT_EQ(s.request().baudRate, 2400);
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
     EXPECT_TRUE(s.h.g().door.portOpen);
 }
@@ -56,19 +51,19 @@ TEST_P(PortMapping, NamesTheLineAndWhereTheLocalScreenGoes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PortMapping,
     testing::Values(
-        MappingCase{"unset_is_standard_io", 1, {}, Kind::stdio, "", false, LocalScreen::headless},
-        MappingCase{"empty_is_standard_io", 1, {"TARMADE_COM1="}, Kind::stdio, "", false, LocalScreen::headless},
-        MappingCase{"telnet_word", 1, {"TARMADE_COM1=telnet"}, Kind::stdio, "", true, LocalScreen::headless},
-        MappingCase{"telnet_any_case", 1, {"TARMADE_COM1=Telnet"}, Kind::stdio, "", true, LocalScreen::headless},
-        MappingCase{"device_path", 1, {"TARMADE_COM1=/dev/ttyUSB0"}, Kind::serial, "/dev/ttyUSB0", false,
+        MappingCase{"unset_is_standard_io", 1, {}, "stdio", false, LocalScreen::headless},
+        MappingCase{"empty_is_standard_io", 1, {"TARMADE_COM1="}, "stdio", false, LocalScreen::headless},
+        MappingCase{"telnet_word", 1, {"TARMADE_COM1=telnet"}, "stdio", true, LocalScreen::headless},
+        MappingCase{"telnet_any_case", 1, {"TARMADE_COM1=Telnet"}, "stdio", true, LocalScreen::headless},
+        MappingCase{"device_path", 1, {"TARMADE_COM1=/dev/ttyUSB0"}, "serial /dev/ttyUSB0 at 2400", false,
                     LocalScreen::terminal},
-        MappingCase{"tcp_connection", 1, {"TARMADE_COM1=tcp:127.0.0.1:2323"}, Kind::tcp, "127.0.0.1:2323", false,
+        MappingCase{"tcp_connection", 1, {"TARMADE_COM1=tcp:127.0.0.1:2323"}, "tcp 127.0.0.1:2323", false,
                     LocalScreen::terminal},
-        MappingCase{"tcp_host_name", 1, {"TARMADE_COM1=TCP:bbs.example:65535"}, Kind::tcp, "bbs.example:65535",
+        MappingCase{"tcp_host_name", 1, {"TARMADE_COM1=TCP:bbs.example:65535"}, "tcp bbs.example:65535",
                     false, LocalScreen::terminal},
-        MappingCase{"own_port_only", 2, {"TARMADE_COM1=/dev/ttyS0", "TARMADE_COM2=/dev/ttyS1"}, Kind::serial,
-                    "/dev/ttyS1", false, LocalScreen::terminal},
-        MappingCase{"other_port_mapped", 2, {"TARMADE_COM1=/dev/ttyS0"}, Kind::stdio, "", false,
+        MappingCase{"own_port_only", 2, {"TARMADE_COM1=/dev/ttyS0", "TARMADE_COM2=/dev/ttyS1"}, 
+                    "serial /dev/ttyS1 at 2400", false, LocalScreen::terminal},
+        MappingCase{"other_port_mapped", 2, {"TARMADE_COM1=/dev/ttyS0"}, "stdio", false,
                     LocalScreen::headless}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -135,25 +130,21 @@ TEST(PortSetUp, ADeviceThatWillNotOpenIsTrappedWithTheHint) {
     s.map("TARMADE_COM3=/dev/ttyS2");
     s.h.platform.refuseOpen = true;
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.request().device, "/dev/ttyS2");
+    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS2 at 2400");
     EXPECT_EQ(s.h.platform.localScreen, LocalScreen::terminal);
     const std::string screen = s.h.screenText();
     EXPECT_TRUE(contains(screen, "The line for COM3: cannot be opened: scripted refusal")) << screen;
     EXPECT_TRUE(contains(screen, "in line 6655  (COM3:2400) port cfg")) << screen;
 }
 
-using Handle = LineRequest::Handle;
-
 struct Door32Case {
     const char* name;
     int16_t commType;
     int32_t handle;
     std::string mapping;  // TARMADE_COM1
-    Kind kind;
-    int fd;
+    const char* line;  // lineText of the request
     bool telnet;
     bool quietTelnet;
-    Handle expected;
 };
 
 class Door32Line : public testing::TestWithParam<Door32Case> {};
@@ -165,11 +156,9 @@ TEST_P(Door32Line, AnInheritedHandleIsTheLine) {
     s.h.g().door.door32CommType = c.commType;
     s.h.g().door.door32Handle = c.handle;
     EXPECT_EQ(s.run(), -2);
-    EXPECT_EQ(s.request().kind, c.kind);
-    EXPECT_EQ(s.request().fd, c.fd);
+    EXPECT_EQ(lineText(s.request()), c.line);
     EXPECT_EQ(s.request().telnet, c.telnet);
     EXPECT_EQ(s.request().quietTelnet, c.quietTelnet);
-    EXPECT_EQ(s.request().expected, c.expected);
     EXPECT_EQ(s.h.platform.localScreen, LocalScreen::terminal);
 }
 
@@ -178,12 +167,12 @@ TEST_P(Door32Line, AnInheritedHandleIsTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Door32Line,
     testing::Values(
-        Door32Case{"socket_without_negotiation", 2, 5, "/dev/ttyS0", Kind::descriptor, 5, false, true, Handle::connectedSocket},
-        Door32Case{"socket_with_the_doors_telnet", 2, 5, "telnet", Kind::descriptor, 5, true, true, Handle::connectedSocket},
-        Door32Case{"serial_descriptor", 1, 7, "/dev/ttyS0", Kind::descriptor, 7, false, false, Handle::terminal},
-        Door32Case{"serial_descriptor_never_telnet", 1, 7, "telnet", Kind::descriptor, 7, false, false, Handle::terminal},
-        Door32Case{"no_handle_uses_the_mapping", 2, -1, "/dev/ttyS0", Kind::serial, -1, false, false, Handle::any},
-        Door32Case{"comm_type_0_handle_unused", 0, 5, "/dev/ttyS0", Kind::serial, -1, false, false, Handle::any}),
+        Door32Case{"socket_without_negotiation", 2, 5, "/dev/ttyS0", "handle 5 (connected socket)", false, true},
+        Door32Case{"socket_with_the_doors_telnet", 2, 5, "telnet", "handle 5 (connected socket)", true, true},
+        Door32Case{"serial_descriptor", 1, 7, "/dev/ttyS0", "handle 7 (terminal)", false, false},
+        Door32Case{"serial_descriptor_never_telnet", 1, 7, "telnet", "handle 7 (terminal)", false, false},
+        Door32Case{"no_handle_uses_the_mapping", 2, -1, "/dev/ttyS0", "serial /dev/ttyS0 at 2400", false, false},
+        Door32Case{"comm_type_0_handle_unused", 0, 5, "/dev/ttyS0", "serial /dev/ttyS0 at 2400", false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct HandleRefusalCase {
@@ -292,20 +281,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LineSpeed,
 
 TEST(PortSetUp, ACallerSpeedWithoutATableEntryRunsAtTheNextOne) {
     PortSetUp s;
+    s.map("TARMADE_COM1=/dev/ttyS0");  // only a serial line runs at a speed
     s.h.g().door.baudText = "14400";
     EXPECT_EQ(s.run(), -2);
     EXPECT_EQ(s.request().baudText, "14400");  // shown as the caller connected
-    EXPECT_EQ(s.request().baudRate, 19200);
+    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS0 at 19200");
     EXPECT_EQ(s.h.g().door.portConfigText, "COM1:14400");
 }
 
 TEST(PortSetUp, ALockedSpeedIsTheLineSpeedAndFlowControlGoesWithIt) {
     PortSetUp s;
+    s.map("TARMADE_COM1=/dev/ttyS0");
     s.h.g().door.lockedBaud = 38400;
     s.h.g().door.flowControl = -1;
     EXPECT_EQ(s.run(), -2);
     EXPECT_EQ(s.request().baudText, "38400");
-    EXPECT_EQ(s.request().baudRate, 38400);
+    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS0 at 38400");
     EXPECT_TRUE(s.request().flowControl);
     EXPECT_EQ(s.request().options, ",N,8,1,CS,DS,CD,RB1024,TB1024");
     EXPECT_EQ(s.h.g().door.portConfigText, "COM1:38400");

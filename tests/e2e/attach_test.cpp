@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "pty_session.h"
+#include "support/unix_socket.h"
 
 namespace tarm::test {
 namespace {
@@ -22,18 +23,6 @@ namespace {
 const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
 const std::string f9 = "\x1b[20~";
 const std::string detach = "\x1d";
-
-int connectRaw(const std::filesystem::path& path) {
-    struct sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // The node program: the door's test node (a plain descriptor line), or the real program
 // once its line driver takes a caller on standard input/output.
@@ -185,7 +174,7 @@ TEST_P(HeadlessNode, WatchersThatDieStallOrComeAndGoNeverHoldTheCaller) {
     expectEchoes();
 
     // One that says hello and never reads again, with the smallest buffer it can have.
-    int stuck = connectRaw(socketPath());
+    int stuck = connectUnix(socketPath());
     ASSERT_GE(stuck, 0);
     int small = 1;
     setsockopt(stuck, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -194,7 +183,7 @@ TEST_P(HeadlessNode, WatchersThatDieStallOrComeAndGoNeverHoldTheCaller) {
 
     // Twenty who come, look and go, while the caller types on.
     for (int i = 0; i < 20; ++i) {
-        int fd = connectRaw(socketPath());
+        int fd = connectUnix(socketPath());
         ASSERT_GE(fd, 0) << i;
         ASSERT_EQ(::write(fd, hello, sizeof hello), 5);
         char buf[512];
@@ -220,7 +209,7 @@ TEST_P(HeadlessNode, HalfHellosNeitherLockOutAWatcherNorStayOpen) {
     const char hello[] = {'A', 0, 25, 0, 80};
     std::vector<int> stalled;
     for (int i = 0; i < 16; ++i) {
-        int fd = connectRaw(socketPath());
+        int fd = connectUnix(socketPath());
         ASSERT_GE(fd, 0) << i;
         ASSERT_EQ(::write(fd, hello, 2), 2);
         stalled.push_back(fd);

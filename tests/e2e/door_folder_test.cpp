@@ -16,6 +16,7 @@
 
 #include "pty_session.h"
 #include "support/shell_command.h"
+#include "support/folder_names.h"
 
 namespace tarm::test {
 namespace {
@@ -32,12 +33,6 @@ std::string slurp(const fs::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
 }
 
 // The door started as a pipe-only BBS starts it (no terminal: standard input /dev/null,
@@ -95,7 +90,7 @@ TEST_P(NoDoorFolder, WritesNothingThereAndNamesTheHelp) {
     std::ofstream(folder / "notes.txt") << "the sysop's own\n";
     const DoorRun r = runDoor(TARMADE_BINARY, c.args, folder, scratch.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "NO " + std::string(c.config) + " found! " + helpHint + "\n");
+    EXPECT_EQ(r.err, "NO " + std::string(c.config) + " found!\n" + helpHint + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
 }
@@ -108,7 +103,8 @@ TEST(NoDoorFolderAtATerminal, LocalPlayShowsTheLineAndWritesNothing) {
     ScratchDir scratch;
     PtySession s(TARMADE_BINARY, {"/LOCAL"}, scratch.path(), 25, 80);
     EXPECT_EQ(s.waitExit(30), 2);
-    EXPECT_TRUE(s.screen().contains("NO TARMADE.CFG found! " + helpHint)) << s.screen().text();
+    EXPECT_TRUE(s.screen().contains("NO TARMADE.CFG found!")) << s.screen().text();
+    EXPECT_TRUE(s.screen().contains(helpHint)) << s.screen().text();
     EXPECT_TRUE(namesIn(scratch.path()).empty());
 }
 

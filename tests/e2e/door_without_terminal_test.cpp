@@ -37,7 +37,7 @@ protected:
 
 TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAndNothingElse) {
     EXPECT_EQ(runWithoutTerminal("/DOOR32 NODE 3"), 2);
-    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found! Type tarmade --help for the switches and options.\n");
+    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\nType tarmade --help for the switches and options.\n");
     EXPECT_EQ(read("OUT"), "");  // the caller's line: no goodbye picture, nothing at all
     // No door folder: no error log, no play log.
     EXPECT_FALSE(fs::exists(dir.path() / "TARMAD3.ERR"));

@@ -12,6 +12,7 @@
 
 #include "pty_session.h"
 #include "support/shell_command.h"
+#include "board_walk.h"
 
 namespace tarm::test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
     const std::string guide = (prefix / "share/doc/tarmacade/sysop-guide.md").string();
     EXPECT_NE(init.text.find("\n    " + guide + "\n"), std::string::npos) << init.text;
     Output help = shell(quoted(prefix / "games/tarmade") + " --help");
-    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS: " + guide + "\n"), std::string::npos)
+    EXPECT_NE(help.text.find("The sysop's guide, with the set-up for each BBS:\n  " + guide + "\n"), std::string::npos)
         << help.text;
     for (const char* file : {"run", "TARMADE.CFG", "TARMADE.DAT", "SCORBORD.SCR", "SCORBORD.HTM", "EXITTRUK.ASC"})
         EXPECT_TRUE(fs::exists(door / file)) << file;
@@ -97,15 +98,8 @@ TEST_F(Installed, InitMakesAFolderWhereTheInstalledDoorPlays) {
 
     // The run script names its folder itself: start it from elsewhere.
     PtySession s((door / "run").string(), {"/LOCAL"}, scratch.path());
-    ASSERT_TRUE(s.waitForText("Enter Name for game: ")) << s.screen().text();
-    s.send("ROAD HOG\r");
-    ASSERT_TRUE(s.waitForText("(P)lay, (I)nstructions, (S)etups or (Q)uit?")) << s.screen().text();
     // Setups, 4 shows the empty board the folder was made with.
-    s.send("S");
-    ASSERT_TRUE(s.waitForText("View Scoreboard")) << s.screen().text();
-    s.send("4\r");
-    EXPECT_TRUE(s.waitForText("Ten Drivers Log")) << s.screen().text();
-    EXPECT_FALSE(s.screen().contains("Cannot locate"));
+    walkToTheBoard(s);
     s.signal(SIGTERM);
     s.waitExit();
 }

@@ -156,7 +156,8 @@ TEST_F(LocalGame, ResizeDrawsEverythingAgain) {
 TEST_F(LocalGame, MissingConfigurationFile) {
     std::filesystem::remove(dir.path() / "TARMADE.CFG");
     PtySession& s = start({"/LOCAL"});
-    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found! Type tarmade --help")) << s.screen().text();
+    EXPECT_TRUE(s.waitForText("NO TARMADE.CFG found!")) << s.screen().text();
+    EXPECT_TRUE(s.waitForText("Type tarmade --help")) << s.screen().text();
     ASSERT_TRUE(s.waitForText("Press key to continue..."));
     s.send(" ");
     EXPECT_TRUE(s.waitForText("Please wait, returning to DOS")) << s.screen().text();

@@ -10,6 +10,7 @@
 
 #include "caller_ends.h"
 #include "pty_session.h"
+#include "board_walk.h"
 
 namespace tarm::test {
 namespace {
@@ -31,15 +32,8 @@ TEST(PlayTool, SaysItIsBuildingAndShowsAnEmptyBoard) {
     fs::permissions(bin / "cmake", fs::perms::owner_all);
     ScopedEnv path("PATH", bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     PtySession s((root.path() / "tools" / "play").string(), {}, root.path(), 25, 80);
-    ASSERT_TRUE(s.waitForText("Enter Name for game: ")) << s.transcript();
+    walkToTheBoard(s);
     EXPECT_NE(s.transcript().find("Building the game in build/play"), std::string::npos) << s.transcript();
-    s.send("ROAD HOG\r");
-    ASSERT_TRUE(s.waitForText("(P)lay, (I)nstructions, (S)etups or (Q)uit?")) << s.screen().text();
-    s.send("S");
-    ASSERT_TRUE(s.waitForText("View Scoreboard")) << s.screen().text();
-    s.send("4\r");
-    EXPECT_TRUE(s.waitForText("Ten Drivers Log")) << s.screen().text();
-    EXPECT_EQ(s.transcript().find("Cannot locate"), std::string::npos) << s.screen().text();
     EXPECT_TRUE(fs::exists(root.path() / "play" / "TARMADE.DAT"));
     s.signal(SIGTERM);
     s.waitExit();

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/cp437_table.h"
-#include "platform/posix/caller_input.h"
-#include "platform/posix/cp437.h"
+#include "platform/caller_input.h"
+#include "common/cp437_utf8.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // An independent UTF-8 reader: the code points of well-formed text, nothing for a
@@ -44,7 +44,7 @@ std::string keysOf(CallerInput& in) {
 TEST(CallerCharset, EveryByteToUtf8AndBack) {
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        const std::string out = upperHalfAsUtf8(byte);
+        const std::string out = cp437TextUtf8(byte);
         auto cps = codePoints(out);
         ASSERT_TRUE(cps && cps->size() == 1) << b;
         // Control bytes and ASCII go as they are; the upper half as the glyph CP437 shows.
@@ -55,8 +55,8 @@ TEST(CallerCharset, EveryByteToUtf8AndBack) {
         EXPECT_EQ(keysOf(in), byte) << b;
     }
     // A few the pictures are made of, spelled out.
-    EXPECT_EQ(upperHalfAsUtf8("\xdb\xcd\xfe\xb0\xff"), "\u2588\u2550\u25a0\u2591\u00a0");
-    EXPECT_EQ(upperHalfAsUtf8("\x1b[1;33m\r\n"), "\x1b[1;33m\r\n");
+    EXPECT_EQ(cp437TextUtf8("\xdb\xcd\xfe\xb0\xff"), "\u2588\u2550\u25a0\u2591\u00a0");
+    EXPECT_EQ(cp437TextUtf8("\x1b[1;33m\r\n"), "\x1b[1;33m\r\n");
 }
 
 TEST(CallerCharset, TheTitleScreenReadsAsTheCharactersCp437Shows) {
@@ -71,7 +71,7 @@ TEST(CallerCharset, TheTitleScreenReadsAsTheCharactersCp437Shows) {
         upper += b >= 128;
     }
     ASSERT_GT(upper, 100u);  // it is a picture
-    auto decoded = codePoints(upperHalfAsUtf8(screen));
+    auto decoded = codePoints(cp437TextUtf8(screen));
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(*decoded == shown);
 }
@@ -141,4 +141,4 @@ TEST(CallerInput, ASetGivenBySysopIsUsedAsItIs) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

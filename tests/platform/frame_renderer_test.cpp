@@ -3,10 +3,10 @@
 #include <random>
 
 #include "e2e/vt_screen.h"
-#include "platform/posix/cp437.h"
-#include "platform/posix/frame_renderer.h"
+#include "common/cp437_utf8.h"
+#include "platform/frame_renderer.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 using test::VtScreen;
@@ -19,7 +19,7 @@ void expectShows(const VtScreen& vt, const Frame& f) {
         for (int c = 1; c <= ScreenModel::cols; ++c) {
             const Cell& m = f.cell(r, c);
             const VtScreen::Cell& v = vt.cell(r, c);
-            ASSERT_EQ(v.glyph, glyphUtf8(m.ch)) << "row " << r << " col " << c;
+            ASSERT_EQ(v.glyph, cp437GlyphUtf8(m.ch)) << "row " << r << " col " << c;
             ASSERT_EQ(v.fg, (m.fg & 8) + pcToAnsi[m.fg & 7]) << "row " << r << " col " << c;
             ASSERT_EQ(v.bg, (m.bg & 8) + pcToAnsi[m.bg & 7]) << "row " << r << " col " << c;
             ASSERT_EQ(v.blink, m.fg >= 16) << "row " << r << " col " << c;
@@ -56,19 +56,19 @@ TEST(FrameRenderer, WholeFrameOnALargerTerminal) {
 }
 
 TEST(FrameRenderer, ControlRangeShowsPcGlyphs) {
-    EXPECT_EQ(glyphUtf8(1), "\u263a");
-    EXPECT_EQ(glyphUtf8(13), "\u266a");
-    EXPECT_EQ(glyphUtf8(27), "\u2190");
-    EXPECT_EQ(glyphUtf8(179), "\u2502");
-    EXPECT_EQ(glyphUtf8(205), "\u2550");
-    EXPECT_EQ(glyphUtf8(0), " ");
-    EXPECT_EQ(glyphUtf8(255), "\u00a0");
+    EXPECT_EQ(cp437GlyphUtf8(1), "\u263a");
+    EXPECT_EQ(cp437GlyphUtf8(13), "\u266a");
+    EXPECT_EQ(cp437GlyphUtf8(27), "\u2190");
+    EXPECT_EQ(cp437GlyphUtf8(179), "\u2502");
+    EXPECT_EQ(cp437GlyphUtf8(205), "\u2550");
+    EXPECT_EQ(cp437GlyphUtf8(0), " ");
+    EXPECT_EQ(cp437GlyphUtf8(255), "\u00a0");
     // Every glyph of the upper half is its own: typed back, it gives the same byte.
     for (int b = 128; b < 256; ++b) {
-        const std::string g(glyphUtf8(static_cast<uint8_t>(b)));
+        const std::string g(cp437GlyphUtf8(static_cast<uint8_t>(b)));
         uint32_t cp = static_cast<uint8_t>(g[0]) & (g.size() == 2 ? 0x1F : 0x0F);
         for (std::size_t i = 1; i < g.size(); ++i) cp = (cp << 6) | (static_cast<uint8_t>(g[i]) & 0x3F);
-        EXPECT_EQ(byteForCodePoint(cp), b) << b;
+        EXPECT_EQ(cp437ByteFor(cp), b) << b;
     }
 }
 
@@ -117,8 +117,10 @@ TEST(FrameRenderer, RandomEditsStayInStep) {
         next.cursorCol = 1 + static_cast<int>(rng() % 80);
         vt.feed(renderFrame(&shown, next, {26, 81}));
         shown = next;
+        SCOPED_TRACE("after step " + std::to_string(step));
+        expectShows(vt, shown);
+        if (HasFatalFailure()) return;
     }
-    expectShows(vt, shown);
 }
 
 TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {
@@ -126,7 +128,7 @@ TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {
     VtScreen vt(20, 40);
     vt.feed(renderFrame(nullptr, f, {20, 40}));
     for (int r = 1; r <= 20; ++r)
-        for (int c = 1; c <= 40; ++c) ASSERT_EQ(vt.cell(r, c).glyph, glyphUtf8(f.cell(r, c).ch));
+        for (int c = 1; c <= 40; ++c) ASSERT_EQ(vt.cell(r, c).glyph, cp437GlyphUtf8(f.cell(r, c).ch));
     Frame out = f;
     out.cursorRow = 25;
     std::string bytes = renderFrame(&f, out, {20, 40});
@@ -134,4 +136,4 @@ TEST(FrameRenderer, SmallerTerminalIsClippedNotWrapped) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // The keys as text: a printable character as itself, a control character as #code,
@@ -127,4 +127,4 @@ TEST(KeyDecoder, ALoneEscWaitsOutTheSequenceWait) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

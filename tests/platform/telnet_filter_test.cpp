@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/telnet_filter.h"
+#include "platform/telnet_filter.h"
 
-namespace tarm::posix {
+namespace tarm {
 namespace {
 
 // Telnet bytes written readably: "IAC", "WILL", ... and option numbers as words, the
@@ -168,4 +168,4 @@ TEST(TelnetFilter, TwoEndsNeverLoop) {
 }
 
 }  // namespace
-}  // namespace tarm::posix
+}  // namespace tarm

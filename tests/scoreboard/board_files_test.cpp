@@ -14,6 +14,7 @@
 #include "scoreboard/bulletins.h"
 #include "scoreboard/recording_nodes.h"
 #include "support/file_faults.h"
+#include "support/folder_names.h"
 
 namespace tarm::test {
 namespace {
@@ -27,12 +28,6 @@ std::map<std::string, std::string> snapshot(const Harness& h) {
     std::map<std::string, std::string> files;
     for (const char* name : recorded) files[name] = h.readFile(name);
     return files;
-}
-
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
 }
 
 // One game's end of trip: the player's profit offered to the board.

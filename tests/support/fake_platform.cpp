@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/errors.h"
+#include "platform/posix/signals.h"
 
 namespace tarm::test {
 
@@ -67,6 +68,27 @@ void FakeChannel::write(std::string_view bytes) {
     writeSizes.push_back(bytes.size());
 }
 
+namespace {
+
+struct LineTextOf {
+    std::string operator()(const LineRequest::NoLine&) const { return "none"; }
+    std::string operator()(const LineRequest::StandardIo&) const { return "stdio"; }
+    std::string operator()(const LineRequest::SerialDevice& s) const {
+        return "serial " + s.path + " at " + std::to_string(s.baudRate);
+    }
+    std::string operator()(const LineRequest::InheritedHandle& h) const {
+        const char* what = h.expected == LineRequest::Handle::connectedSocket ? "connected socket"
+                           : h.expected == LineRequest::Handle::terminal      ? "terminal"
+                                                                               : "any";
+        return "handle " + std::to_string(h.fd) + " (" + what + ")";
+    }
+    std::string operator()(const LineRequest::TcpConnection& t) const { return "tcp " + t.hostPort; }
+};
+
+}  // namespace
+
+std::string lineText(const LineRequest& request) { return std::visit(LineTextOf{}, request.line); }
+
 CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
     lastRequest = request;
     if (refuseOpen) throw GameError{err::deviceUnavailable, "scripted refusal"};
@@ -77,7 +99,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
-    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw ProgramEnd{128 + endSignal};
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw posix::programEndFor(endSignal);
     if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;

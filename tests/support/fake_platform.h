@@ -105,6 +105,10 @@ public:
     std::vector<std::string> lines;
 };
 
+// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0 at 2400",
+// "handle 5 (connected socket)", "tcp HOST:PORT".
+std::string lineText(const LineRequest& request);
+
 // The test platform. A wait with nothing scripted jumps to its deadline; a wait
 // without a deadline and nothing scripted is a test fault and throws.
 class FakePlatform : public Platform {
@@ -117,6 +121,7 @@ public:
     CallerChannel& openChannel(const LineRequest& request) override;
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override { return env; }
+    bool environmentNamesIgnoreCase() const override { return envIgnoresCase; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
     bool offerLocalScreen(const std::string& name) override {
@@ -124,6 +129,9 @@ public:
         return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
     }
     int processId() override { return fakeProcessId; }
+    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        orphanSweeps.push_back(processOf);
+    }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         nodeStatus = fields;
         for (const auto& [label, value] : fields)
@@ -138,6 +146,7 @@ public:
     FakeLogSink& fakeLog() { return log_; }
 
     std::vector<std::string> env;  // NAME=value strings
+    bool envIgnoresCase = false;   // names as a Windows environment compares them
     LocalScreen localScreen = LocalScreen::undecided;
     bool channelOpen = false;
     bool refuseOpen = false;
@@ -148,6 +157,8 @@ public:
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds
     int fakeProcessId = 4711;
+    // Each sweep the game asked for, with how it ties a socket name to its process.
+    std::vector<std::function<std::optional<int>(const std::string&)>> orphanSweeps;
     std::vector<std::pair<std::string, std::string>> nodeStatus;  // the last published
     std::vector<std::string> placesShown;  // each change of "Where", in order
     std::string standardError;  // what the door wrote on standard error

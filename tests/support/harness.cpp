@@ -75,12 +75,23 @@ void Harness::connectCaller() {
     g().door.comPortName = "COM1:";
 }
 
+namespace {
+
+// The body returned: no ending of the game's, so nothing for the play log either.
+struct BodyReturned {};
+
+}  // namespace
+
 int Harness::run(const std::function<void(Game&)>& body) {
-    return runProgram(g(), [&] {
-        body(g());
-        sendGathered(g());
-        throw ProgramEnd{-2};
-    });
+    try {
+        return runProgram(g(), [&] {
+            body(g());
+            sendGathered(g());
+            throw BodyReturned{};
+        });
+    } catch (const BodyReturned&) {
+        return -2;
+    }
 }
 
 std::string Harness::screenRow(int row) const {

@@ -21,9 +21,14 @@ public:
     CallerChannel* channel() override { return base_.channel(); }
     CallerChannel& openChannel(const LineRequest& request) override { return base_.openChannel(request); }
     std::vector<std::string> environment() override { return base_.environment(); }
+    bool environmentNamesIgnoreCase() const override { return base_.environmentNamesIgnoreCase(); }
+    bool standardInputIsPipeOrSocket() override { return base_.standardInputIsPipeOrSocket(); }
     void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
     bool offerLocalScreen(const std::string& name) override { return base_.offerLocalScreen(name); }
     int processId() override { return base_.processId(); }
+    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        base_.removeOrphanScreens(processOf);
+    }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         base_.publishNodeStatus(fields);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,26 @@ TEST(ResetScores, KeepsADatedCopyAndStartsAnEmptyBoardWithItsBulletins) {
     EXPECT_FALSE(contains(h.readFile("SCORBORD.SCR"), "ACE"));
     EXPECT_TRUE(contains(h.readFile("SCORBORD.HTM"), "<pre>"));
     EXPECT_TRUE(contains(scoresText(h.g()), "the board is empty"));
+}
+
+// Files planted at every temporary name a writer once counted through (for this very
+// process, as a planter who knows the next process numbers can) are skipped: the reset
+// goes through and none of them is touched.
+TEST(ResetScores, PlantedTemporaryNamesNeverStopIt) {
+    Harness h;
+    h.writeFile("TARMADE.DAT", boardOf({boardLine("ACE", "01-02-25", "1000.00")}));
+    const std::string pid = std::to_string(::getpid());
+    std::vector<std::string> planted;
+    for (const char* target : {"TARMADE.DAT", "SCORBORD.ASC", "SCORBORD.SCR", "SCORBORD.HTM", "TARMADE-20261220-100000.DAT"})
+        for (int n = 1; n <= 1000; ++n) {
+            planted.push_back(std::string(".") + target + "." + pid + "-" + std::to_string(n) + ".TMP");
+            std::ofstream(planted.back()) << "planted";
+        }
+    const std::string said = resetScores(h.g());
+    EXPECT_TRUE(contains(said, "The board is empty now")) << said;
+    EXPECT_EQ(h.readFile("TARMADE.DAT"), "");
+    EXPECT_TRUE(contains(h.readFile("TARMADE-20261220-100000.DAT"), "ACE"));
+    for (const std::string& name : planted) ASSERT_EQ(h.readFile(name), "planted") << name;
 }
 
 // Three resets in one second: each kept copy stays as it was kept, and each report names

@@ -102,6 +102,43 @@ TEST(KeyWait, FunctionKeys) {
     EXPECT_EQ(h.g().term.chatHappened, 0);
 }
 
+// What each way of setting inputTimedOut leaves, from each value the rules can meet.
+struct TimeOutStep {
+    const char* name;
+    void (*step)(TerminalState&);
+    float from, to;
+};
+
+TEST(InputTimedOut, EachHelperFromEachValue) {
+    const TimeOutStep cases[] = {
+        {"clear after a count", clearTimeOut, 2, 0},
+        {"clear after a yes/no time-out", clearTimeOut, -1, 0},
+        {"key time-out from none", countKeyTimeOut, 0, 1},
+        {"key time-out after one", countKeyTimeOut, 1, 2},
+        {"key time-out after a yes/no time-out", countKeyTimeOut, -1, 1},
+        {"wrong key from none", countWrongKey, 0, 1},
+        {"wrong key after a time-out", countWrongKey, 1, 2},
+        {"wrong key after a yes/no time-out", countWrongKey, -1, 1},
+        {"forget a yes/no time-out", forgetYesNoTimeOut, -1, 0},
+        {"a count is no yes/no time-out", forgetYesNoTimeOut, 2, 2},
+        {"nothing to forget", forgetYesNoTimeOut, 0, 0},
+    };
+    for (const TimeOutStep& c : cases) {
+        TerminalState t;
+        t.inputTimedOut = c.from;
+        c.step(t);
+        EXPECT_EQ(t.inputTimedOut, c.to) << c.name;
+    }
+}
+
+TEST(InputTimedOut, AYesNoTimeOutIsMinusOneAndTheNextKeyTimeOutCountsOne) {
+    Harness h;
+    askYesNo(h.g());
+    EXPECT_EQ(h.g().term.inputTimedOut, -1);
+    getKey(h.g());
+    EXPECT_EQ(h.g().term.inputTimedOut, 1);
+}
+
 TEST(WaitForKey, ShowsItsPromptAndGivesUpAfterTwentySeconds) {
     Harness h;
     h.connectCaller();

@@ -17,8 +17,9 @@
 #include <optional>
 
 #include "common/control_chars.h"
-#include "platform/posix/attach_protocol.h"
-#include "platform/posix/cp437.h"
+#include "platform/attach_protocol.h"
+#include "common/cp437_utf8.h"
+#include "platform/node_status.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
 
@@ -36,6 +37,15 @@ std::string userName(uid_t uid) {
     const std::string number = "uid " + std::to_string(uid);
     if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return number;
     return stripControls(found->pw_name) + " (" + number + ")";
+}
+
+// The name a sysop types for the user (sudo -u NAME); "#uid" when it has none.
+std::string loginName(uid_t uid) {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) != 0 || !found) return "#" + std::to_string(uid);
+    return stripControls(found->pw_name);
 }
 
 std::string notYours(uid_t owner, uid_t self) {
@@ -169,21 +179,6 @@ Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& te
 
 void say(const std::string& text) { std::fprintf(stderr, "tarmade: %s\n", text.c_str()); }
 
-std::vector<std::pair<std::string, std::string>> parseStatus(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        std::size_t tab = line.find('\t');
-        // Whatever the socket says, nothing of it moves the sysop's cursor or rings.
-        if (tab != std::string::npos) fields.emplace_back(stripControls(line.substr(0, tab)), stripControls(line.substr(tab + 1)));
-        at = end + 1;
-    }
-    return fields;
-}
-
 struct Reply {
     enum class Kind { nobody, status, foreign, refused } kind = Kind::nobody;
     std::string text;
@@ -236,18 +231,6 @@ std::vector<std::pair<std::string, uid_t>> socketsHere(const std::function<bool(
     return names;
 }
 
-// A row's entry as the table shows it: no blanks around it, cut to its column.
-std::string cellText(const std::string& entry, std::size_t width) {
-    if (entry.size() <= width) return entry;
-    return entry.substr(0, width - 1) + "~";
-}
-
-std::string trimmedEntry(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 int attachToScreen(const std::string& socketPath, int inFd, int outFd, uid_t self) {
@@ -295,83 +278,32 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
     NodeList list;
     for (const auto& [name, owner] : socketsHere(ours)) {
         if (owner != self) {
-            list.skipped.push_back({name, notYours(owner, self)});
+            list.skipped.push_back({name, notYours(owner, self), loginName(owner)});
             continue;
         }
         Reply reply = queryStatus(name, self);
         switch (reply.kind) {
             case Reply::Kind::nobody: break;
-            case Reply::Kind::status: list.nodes.push_back({name, parseStatus(reply.text)}); break;
-            case Reply::Kind::foreign: list.skipped.push_back({name, notYours(reply.peer, self)}); break;
+            case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
+            case Reply::Kind::foreign:
+                list.skipped.push_back({name, notYours(reply.peer, self), loginName(reply.peer)});
+                break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
         }
     }
     return list;
 }
 
-std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours) {
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours, uid_t self) {
     std::vector<SkippedNode> playing;
     for (const auto& [name, owner] : socketsHere(ours)) {
         int fd = connectTo(name);
         if (fd < 0) continue;
         const uid_t peer = socketPeerUid(fd);
         ::close(fd);
-        playing.push_back({name, "a game is playing there, run by " + userName(peer)});
+        playing.push_back({name, "a game is playing there, run by " + userName(peer), peer == self ? "" : loginName(peer)});
     }
     return playing;
-}
-
-std::string nodeTable(const std::vector<NodeStatus>& nodes) {
-    std::vector<std::string> labels;
-    for (const NodeStatus& n : nodes)
-        for (const auto& f : n.fields)
-            if (std::find(labels.begin(), labels.end(), f.first) == labels.end()) labels.push_back(f.first);
-    std::vector<std::vector<std::string>> rows{labels};
-    for (const NodeStatus& n : nodes) {
-        std::vector<std::string> row;
-        for (const std::string& label : labels) {
-            auto f = std::find_if(n.fields.begin(), n.fields.end(), [&](const auto& p) { return p.first == label; });
-            row.push_back(f == n.fields.end() ? "" : trimmedEntry(f->second));
-        }
-        rows.push_back(row);
-    }
-    std::vector<std::size_t> widths(labels.size(), 0);
-    for (const auto& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-    // Too wide for the sysop's terminal: the widest column gives a character at a time,
-    // down to its heading's width at most.
-    auto total = [&] {
-        std::size_t sum = widths.empty() ? 0 : 2 * (widths.size() - 1);
-        for (std::size_t w : widths) sum += w;
-        return sum;
-    };
-    while (total() > nodeTableWidth) {
-        std::size_t widest = widths.size();
-        for (std::size_t i = 0; i < widths.size(); ++i)
-            if (widths[i] > std::max<std::size_t>(labels[i].size(), 2) && (widest == widths.size() || widths[i] > widths[widest]))
-                widest = i;
-        if (widest == widths.size()) break;
-        --widths[widest];
-    }
-    std::string out;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string cell = cellText(row[i], widths[i]);
-            // The game's texts are CP437, one column a byte; the sysop's terminal is UTF-8.
-            line += upperHalfAsUtf8(cell);
-            if (i + 1 < row.size()) line += std::string(widths[i] - cell.size() + 2, ' ');
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-    }
-    return out;
-}
-
-std::string skippedText(const std::vector<SkippedNode>& skipped) {
-    std::string out;
-    for (const SkippedNode& s : skipped) out += "tarmade: skipped " + stripControls(s.socketName) + ": " + s.why + "\n";
-    return out;
 }
 
 }  // namespace tarm::posix

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace tarm::posix {
 
 // The sysop's side of a node's screen socket.
@@ -29,22 +31,6 @@ inline constexpr char leaveKeys[] = "\x1d\x03";
 // of another user).
 int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1, uid_t self = ::geteuid());
 
-struct NodeStatus {
-    std::string socketName;
-    std::vector<std::pair<std::string, std::string>> fields;
-};
-
-// A socket left out of the list, and why.
-struct SkippedNode {
-    std::string socketName;
-    std::string why;
-};
-
-struct NodeList {
-    std::vector<NodeStatus> nodes;
-    std::vector<SkippedNode> skipped;
-};
-
 // The sockets in the current folder that `ours` takes by name and a node of `self`
 // answers, in name order, with what each node says of itself (control characters
 // removed); the sockets of other users are listed as skipped, never asked.
@@ -52,15 +38,7 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
 
 // The sockets in the current folder that `ours` takes by name and that accept a
 // connection: a game is playing there, whoever runs it. Nothing is read from them.
-std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours);
-
-// The table's widest row.
-inline constexpr std::size_t nodeTableWidth = 80;
-// One heading row and one row per node, columns as wide as their widest entry, within
-// nodeTableWidth: while it is wider, the widest column is cut (its cut entries end in
-// '~').
-std::string nodeTable(const std::vector<NodeStatus>& nodes);
-// "skipped NAME: why" lines for the sysop.
-std::string skippedText(const std::vector<SkippedNode>& skipped);
+// A game of another user than `self` names that user.
+std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours, uid_t self = ::geteuid());
 
 }  // namespace tarm::posix

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/posix/cp437.h"
+#include "common/cp437_utf8.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
@@ -185,7 +185,7 @@ void DescriptorLine::write(std::string_view bytes) {
         bytes = translated;
     }
     if (charset_ == Charset::utf8) {
-        translated = upperHalfAsUtf8(bytes);
+        translated = cp437TextUtf8(bytes);
         bytes = translated;
     }
     if (telnet_) writeRaw(telnet_->encode(bytes));

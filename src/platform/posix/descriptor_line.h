@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/channel.h"
-#include "platform/posix/caller_input.h"
-#include "platform/posix/telnet_filter.h"
+#include "platform/caller_input.h"
+#include "platform/telnet_filter.h"
 
 struct termios;
 
@@ -62,9 +62,6 @@ public:
     // gives none within `wait`. On a telnet line the client's answers to the greeting
     // come first. A hang-up ends the wait at once.
     void settleCharset(std::optional<Charset> given, double wait = probeWait);
-
-    // The window size a telnet client reported, 0 when none did.
-    int windowColumns() const { return telnet_ ? telnet_->columns() : 0; }
 
 private:
     struct SavedDescriptor {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "common/errors.h"
-#include "common/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 #include "common/files.h"
 
 namespace tarm::posix {

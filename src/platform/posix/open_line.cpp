@@ -90,32 +90,40 @@ std::unique_ptr<DescriptorLine> onDescriptors(const LineEnds& ends, int wakeFd, 
     return std::make_unique<DescriptorLine>(ends, wakeFd, std::move(onWake));
 }
 
-std::unique_ptr<DescriptorLine> openKind(const LineRequest& r, int wakeFd, std::function<void()> onWake) {
-    using Kind = LineRequest::Kind;
-    switch (r.kind) {
-    case Kind::none:
-        break;
-    case Kind::stdio:
+// One opener for each kind of line.
+struct Opener {
+    const LineRequest& r;
+    int wakeFd;
+    std::function<void()>& onWake;
+
+    std::unique_ptr<DescriptorLine> operator()(const LineRequest::NoLine&) const {
+        throw GameError{err::deviceUnavailable, "no line for " + r.portName};
+    }
+    std::unique_ptr<DescriptorLine> operator()(const LineRequest::StandardIo&) const {
         return onDescriptors(endsFor(r, 0, 1, false), wakeFd, std::move(onWake));
-    case Kind::descriptor: {
+    }
+    std::unique_ptr<DescriptorLine> operator()(const LineRequest::InheritedHandle& h) const {
         // Some BBSes name a handle the door does not have when it runs on standard I/O;
         // 0 and 1 are standard I/O as they are.
-        if (r.fd <= 1 || ::fcntl(r.fd, F_GETFD) == -1)
+        if (h.fd <= 1 || ::fcntl(h.fd, F_GETFD) == -1)
             return onDescriptors(endsFor(r, 0, 1, false), wakeFd, std::move(onWake));
         // Checked before anything is written to it or its flags are touched.
-        if (std::optional<std::string> what = handleMismatch(r.fd, r.expected)) throw LineRefused{*what};
-        LineEnds ends = endsFor(r, r.fd, r.fd, true);
+        if (std::optional<std::string> what = handleMismatch(h.fd, h.expected)) throw LineRefused{*what};
+        LineEnds ends = endsFor(r, h.fd, h.fd, true);
         ends.flowControl = r.flowControl;
         return onDescriptors(ends, wakeFd, std::move(onWake));
     }
-    case Kind::serial:
-        return std::make_unique<SerialLine>(r.device, r.baudRate, r.flowControl, wakeFd, std::move(onWake));
-    case Kind::tcp: {
-        int fd = connectTo(r.device, wakeFd, onWake);
+    std::unique_ptr<DescriptorLine> operator()(const LineRequest::SerialDevice& s) const {
+        return std::make_unique<SerialLine>(s.path, s.baudRate, r.flowControl, wakeFd, std::move(onWake));
+    }
+    std::unique_ptr<DescriptorLine> operator()(const LineRequest::TcpConnection& t) const {
+        int fd = connectTo(t.hostPort, wakeFd, onWake);
         return onDescriptors(endsFor(r, fd, fd, true), wakeFd, std::move(onWake));
     }
-    }
-    throw GameError{err::deviceUnavailable, "no line for " + r.portName};
+};
+
+std::unique_ptr<DescriptorLine> openKind(const LineRequest& r, int wakeFd, std::function<void()> onWake) {
+    return std::visit(Opener{r, wakeFd, onWake}, r.line);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void PosixPlatform::handleSignals() {
     SignalEvents ev = signals_.take();
     if (ev.endSignal) {
         console_.restore();
-        throw ProgramEnd{128 + ev.endSignal};
+        throw programEndFor(ev.endSignal);
     }
     if (ev.continued) console_.continued();
     if (ev.resized) console_.resized();
@@ -167,7 +167,7 @@ void PosixPlatform::endIfTerminalLost() {
     // The terminal hung up: the same as being told so.
     if (console_.primaryLost()) {
         console_.restore();
-        throw ProgramEnd{128 + SIGHUP};
+        throw ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
     }
 }
 

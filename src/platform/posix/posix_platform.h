@@ -13,8 +13,8 @@ namespace tarm::posix {
 // The Linux machine: local time, the terminal the program runs on, the log printer.
 //
 // SIGINT, SIGTERM and SIGHUP end the program cleanly: the next wait or sleep that sees
-// one gives the terminal back and throws ProgramEnd{128 + signal}, which unwinds the
-// game like any other ending (files closed on the way out).
+// one gives the terminal back and throws its ProgramEnd (programEndFor), which unwinds
+// the game like any other ending (files closed on the way out).
 class PosixPlatform : public Platform {
 public:
     // The console may later run on these descriptors (when start-up chooses the terminal
@@ -33,6 +33,7 @@ public:
     // primary terminal is a hang-up, whoever noticed it.
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
+    bool environmentNamesIgnoreCase() const override { return false; }
     bool standardInputIsPipeOrSocket() override;
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
@@ -46,7 +47,6 @@ public:
         removeOrphanSockets(processOf);
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
-    const ScreenSocket* screenSocket() const { return screen_.get(); }
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.
     std::string nodeStatusText() const;
 

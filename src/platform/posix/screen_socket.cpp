@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/attach_protocol.h"
+#include "platform/attach_protocol.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {

@@ -122,4 +122,9 @@ void resetSignalsForChild() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+ProgramEnd programEndFor(int signal) {
+    if (signal == SIGHUP) return ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
+    return ProgramEnd{.reason = ProgramEnd::Reason::signalled, .signal = signal};
+}
+
 }  // namespace tarm::posix

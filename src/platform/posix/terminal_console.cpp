@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/posix/cp437.h"
+#include "common/cp437_utf8.h"
 
 namespace tarm::posix {
 namespace {
@@ -176,7 +176,7 @@ std::string TerminalConsole::finalText() const {
     for (int r = 1; r <= last; ++r) {
         std::string row = model_.rowText(r);
         row.erase(row.find_last_not_of(' ') + 1);
-        for (char c : row) out += glyphUtf8(static_cast<uint8_t>(c));
+        out += cp437GlyphsUtf8(row);
         out += "\r\n";
     }
     return out;

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/posix/attach_protocol.h"
-#include "platform/posix/frame_renderer.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/attach_protocol.h"
+#include "platform/frame_renderer.h"
+#include "platform/key_decoder.h"
 #include "platform/screen_model.h"
 
 namespace tarm::posix {
@@ -73,7 +73,6 @@ private:
     // Each of its two drains waits at most `eachWait` seconds.
     void leaveRaw(double eachWait, const std::string& after = {});
     void measure();
-    void sendNow(const std::string& bytes);
     // Sends what is waiting until it is gone or the monotonic clock reaches `until`.
     void drainUntil(double until);
     void takeFramed(std::string_view bytes);

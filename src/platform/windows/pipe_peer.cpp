@@ -1,0 +1,82 @@
+#include "platform/windows/pipe_peer.h"
+
+#include <sddl.h>
+
+#include <vector>
+
+namespace tarm::windows {
+namespace {
+
+std::string sidText(PSID sid) {
+    LPSTR text = nullptr;
+    if (!ConvertSidToStringSidA(sid, &text)) return {};
+    std::string out = text;
+    LocalFree(text);
+    return out;
+}
+
+PipePeer peerOfProcess(ULONG processId) {
+    PipePeer peer;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return peer;
+    HANDLE token = nullptr;
+    const bool opened = OpenProcessToken(process, TOKEN_QUERY | TOKEN_DUPLICATE, &token);
+    CloseHandle(process);
+    if (!opened) return peer;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        peer.user = sidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+        peer.known = !peer.user.empty();
+    }
+    // Membership is asked of an impersonation copy of the token, as the system wants.
+    BYTE admins[SECURITY_MAX_SID_SIZE];
+    DWORD adminsSize = sizeof admins;
+    HANDLE copy = nullptr;
+    BOOL member = FALSE;
+    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &adminsSize) &&
+        DuplicateToken(token, SecurityIdentification, &copy)) {
+        if (CheckTokenMembership(copy, admins, &member)) peer.administrator = member != FALSE;
+        CloseHandle(copy);
+    }
+    CloseHandle(token);
+    return peer;
+}
+
+}  // namespace
+
+std::string ownUser() { return peerOfProcess(GetCurrentProcessId()).user; }
+
+PipePeer pipeClient(HANDLE pipe) {
+    ULONG id = 0;
+    return GetNamedPipeClientProcessId(pipe, &id) ? peerOfProcess(id) : PipePeer{};
+}
+
+PipePeer pipeServer(HANDLE pipe) {
+    ULONG id = 0;
+    return GetNamedPipeServerProcessId(pipe, &id) ? peerOfProcess(id) : PipePeer{};
+}
+
+bool peerMayWatch(const PipePeer& peer, const std::string& self) {
+    return peer.known && !self.empty() && (peer.user == self || peer.administrator);
+}
+
+bool gameIsOurs(const PipePeer& peer, const std::string& self) {
+    return peer.known && !self.empty() && peer.user == self;
+}
+
+std::string userName(const std::string& sid) {
+    PSID binary = nullptr;
+    if (!ConvertStringSidToSidA(sid.c_str(), &binary)) return sid;
+    char name[256], domain[256];
+    DWORD nameSize = sizeof name, domainSize = sizeof domain;
+    SID_NAME_USE use;
+    std::string out = sid;
+    if (LookupAccountSidA(nullptr, binary, name, &nameSize, domain, &domainSize, &use))
+        out = std::string(domain) + "\\" + name + " (" + sid + ")";
+    LocalFree(binary);
+    return out;
+}
+
+}  // namespace tarm::windows

@@ -1,0 +1,260 @@
+// The Windows door under Wine, handed its callers the way Windows BBSes hand them over:
+// our stand-in BBS (tests/e2e/windows/standin_bbs.cpp, built with the Windows door)
+// accepts a loopback caller, writes DOOR32.SYS with an inheritable copy of the caller's
+// socket and starts tarmade.exe directly. ./tools/run-tests makes that build and names
+// its folder in TARMACADE_WINDOWS_BUILD; without it these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "caller_ends.h"
+#include "pty_session.h"
+
+namespace tarm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
+const std::string backAtTheBbs = "Back at the Stand-in BBS.";
+// Wine takes a few seconds to start a program, more on a busy machine.
+constexpr double wineStart = 60;
+
+// Wine sees the whole Linux tree as drive Z:.
+std::string windowsPath(const fs::path& p) {
+    std::string out = "Z:" + fs::absolute(p).string();
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A command line the Windows build wrote: the emulator's words, then the program.
+std::vector<std::string> commandWords(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
+    std::vector<std::string> out;
+    for (std::string w; words >> w;) out.push_back(w);
+    return out;
+}
+
+int connectLoopback(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class WindowsDoor : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("TARMACADE_WINDOWS_BUILD");
+        if (!dir || !*dir) GTEST_SKIP() << "no Windows build named in TARMACADE_WINDOWS_BUILD (./tools/run-tests makes one)";
+        const fs::path build = dir;
+        door = commandWords(build / "door-command");
+        bbs = commandWords(build / "standin-bbs-command");
+        ASSERT_GE(door.size(), 2u) << "no emulator and door in " << build / "door-command";
+        ASSERT_GE(bbs.size(), 2u) << "no emulator and stand-in BBS in " << build / "standin-bbs-command";
+        folder = scratch.path() / "door";
+        report = scratch.path() / "bbs-report.txt";
+    }
+
+    // The Windows door with these arguments, its console on a pseudo-terminal.
+    std::unique_ptr<PtySession> runDoor(std::vector<std::string> args, int cols = 100) const {
+        std::vector<std::string> words(door.begin() + 1, door.end());
+        words.insert(words.end(), args.begin(), args.end());
+        return std::make_unique<PtySession>(door.front(), words, scratch.path(), 25, cols);
+    }
+    // The door's folder, made by the Windows door itself.
+    void initFolder(int nodes) const {
+        auto init = runDoor({"--init", windowsPath(folder), "--nodes", std::to_string(nodes)});
+        ASSERT_EQ(init->waitExit(wineStart), 0) << init->transcript();
+        ASSERT_TRUE(fs::exists(folder / "TARMAD1.CFG")) << init->transcript();
+    }
+    // The stand-in BBS, its doors' local screens on its console; the port it listens on.
+    int startBbs(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> words(bbs.begin() + 1, bbs.end());
+        for (const std::string& w : std::vector<std::string>{"--door", windowsPath(door.back()), "--folder", windowsPath(folder),
+                                                             "--nodes-dir", windowsPath(scratch.path() / "nodes"), "--report",
+                                                             windowsPath(report)})
+            words.push_back(w);
+        words.insert(words.end(), extra.begin(), extra.end());
+        bbsConsole = std::make_unique<PtySession>(bbs.front(), words, scratch.path(), 25, 80);
+        const std::string mark = "listening on 127.0.0.1:";
+        if (!waitForReport(mark)) return -1;
+        const std::string text = readFile(report);
+        return std::atoi(text.c_str() + text.find(mark) + mark.size());
+    }
+    bool waitForReport(const std::string& text, double seconds = wineStart) const {
+        const double deadline = monotonicNow() + seconds;
+        while (readFile(report).find(text) == std::string::npos) {
+            if (monotonicNow() > deadline) return false;
+            bbsConsole->pump(50);
+        }
+        return true;
+    }
+    // A raw socket caller whose terminal shows CP437.
+    std::unique_ptr<TerminalCaller> cp437Caller(int port) const {
+        int fd = connectLoopback(port);
+        return fd < 0 ? nullptr : std::make_unique<TerminalCaller>(fd, false);
+    }
+
+    ScratchDir scratch;
+    std::vector<std::string> door, bbs;
+    fs::path folder, report;
+    std::unique_ptr<PtySession> bbsConsole;
+};
+
+TEST_F(WindowsDoor, TelnetCallerReachesTheTitleAndQuits) {
+    ASSERT_TRUE(onPath("telnet")) << "./tools/run-tests installs telnet";
+    initFolder(1);
+    const int port = startBbs();
+    ASSERT_GT(port, 0) << readFile(report);
+    PtySession caller("/usr/bin/telnet", {"127.0.0.1", std::to_string(port)}, scratch.path(), 25, 80);
+    ASSERT_TRUE(caller.waitForText(titlePrompt, wineStart)) << caller.screen().text() << readFile(report);
+    EXPECT_NE(caller.transcript().find("\x1b["), std::string::npos) << "no colour";
+    caller.send("q");
+    ASSERT_TRUE(caller.waitForText("Press key to continue...")) << caller.screen().text();
+    caller.send(" ");
+    // The BBS's own socket still reaches the caller once the door has let go of its copy.
+    EXPECT_TRUE(caller.waitForText(backAtTheBbs)) << caller.screen().text();
+    EXPECT_TRUE(caller.waitForText("Connection closed by foreign host.")) << caller.screen().text();
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
+}
+
+// A caller on a CP437 terminal plays into the cargo questions and hangs up there: the
+// door ends as for a hang-up, soon.
+TEST_F(WindowsDoor, Cp437CallerHangsUpAtTheCargoQuestions) {
+    initFolder(1);
+    const int port = startBbs();
+    ASSERT_GT(port, 0) << readFile(report);
+    auto caller = cp437Caller(port);
+    ASSERT_TRUE(caller);
+    ASSERT_TRUE(caller->waitForText(titlePrompt, wineStart)) << caller->screen().text() << readFile(report);
+    caller->send("p");
+    ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
+    caller->send("2");
+    ASSERT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
+    // No byte above 127 came as UTF-8: the box and block characters are CP437's own.
+    EXPECT_EQ(caller->received().find("\xe2\x95"), std::string::npos);
+    const double hungUp = monotonicNow();
+    caller->close();
+    ASSERT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << readFile(report);
+    const double seconds = monotonicNow() - hungUp;
+    std::printf("[ figures  ] hang-up at a question to the door's end under Wine (as the BBS saw it): %.2f s\n", seconds);
+    EXPECT_LT(seconds, 15) << "the door outlived its caller";
+    EXPECT_NE(readFile(folder / "TARMADE.LOG").find(" | caller hung up | "), std::string::npos)
+        << readFile(folder / "TARMADE.LOG");
+}
+
+struct BadHandle {
+    const char* name;
+    const char* option;
+};
+
+class WindowsBadHandle : public WindowsDoor, public testing::WithParamInterface<BadHandle> {};
+
+// A DOOR32.SYS handle that is not the caller's socket is refused before a byte goes
+// anywhere, with the error log line and the exit status of a refused start.
+TEST_P(WindowsBadHandle, IsRefusedAndNothingIsWritten) {
+    initFolder(1);
+    const int port = startBbs({"--handle", GetParam().option});
+    ASSERT_GT(port, 0) << readFile(report);
+    auto caller = cp437Caller(port);
+    ASSERT_TRUE(caller);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
+    ASSERT_TRUE(caller->waitForText(backAtTheBbs)) << caller->received();
+    EXPECT_EQ(caller->received().find(backAtTheBbs), 2u) << "the door wrote to its caller: " << caller->received();
+    EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
+        << readFile(folder / "TARMAD1.ERR");
+    const fs::path handleFile = scratch.path() / "nodes" / "node1" / "HANDLE";
+    if (fs::exists(handleFile)) {
+        EXPECT_EQ(fs::file_size(handleFile), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsBadHandle,
+                         testing::Values(BadHandle{"Zero", "zero"}, BadHandle{"NoSuchHandle", "9999"},
+                                         BadHandle{"File", "file"}),
+                         [](const testing::TestParamInfo<BadHandle>& i) { return std::string(i.param.name); });
+
+// The sysop lists the playing node and watches it through its pipe from a second Wine
+// program; leaving the screen leaves the game playing.
+TEST_F(WindowsDoor, SysopListsAndWatchesTheNodeThroughItsPipe) {
+    initFolder(1);
+    const int port = startBbs();
+    ASSERT_GT(port, 0) << readFile(report);
+    auto caller = cp437Caller(port);
+    ASSERT_TRUE(caller);
+    ASSERT_TRUE(caller->waitForText(titlePrompt, wineStart)) << caller->screen().text() << readFile(report);
+
+    auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
+    EXPECT_EQ(list->waitExit(wineStart), 0);
+    for (const char* shown : {"Node", "Player", "Road Hog", "title menu"})
+        EXPECT_NE(list->transcript().find(shown), std::string::npos) << shown << "\n" << list->transcript();
+
+    auto sysop = runDoor({"-C", windowsPath(folder), "--attach", "1"}, 80);
+    ASSERT_TRUE(sysop->waitForText(titlePrompt, wineStart)) << sysop->screen().text();
+    caller->send("p");
+    ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
+    EXPECT_TRUE(sysop->waitForText("Which cargo do you want to haul today?")) << sysop->screen().text();
+    sysop->send("\x1d");
+    EXPECT_EQ(sysop->waitExit(wineStart), 0) << sysop->transcript();
+    EXPECT_NE(sysop->transcript().find("the game goes on"), std::string::npos) << sysop->transcript();
+
+    caller->send("2");
+    EXPECT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
+    caller->close();
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << readFile(report);
+    EXPECT_FALSE(fs::exists(folder / "TARMAD1.SOK")) << "the game left its marker";
+}
+
+// Two callers at once, each on a node of its own, in the same folder.
+TEST_F(WindowsDoor, TwoCallersPlayOnTwoNodesAtOnce) {
+    initFolder(2);
+    const int port = startBbs({"--callers", "2"});
+    ASSERT_GT(port, 0) << readFile(report);
+    auto first = cp437Caller(port);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->waitForText(titlePrompt, wineStart)) << first->screen().text() << readFile(report);
+    auto second = cp437Caller(port);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->waitForText(titlePrompt, wineStart)) << second->screen().text() << readFile(report);
+
+    auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
+    EXPECT_EQ(list->waitExit(wineStart), 0);
+    const std::string& table = list->transcript();
+    EXPECT_NE(table.find("\n1 "), std::string::npos) << table;
+    EXPECT_NE(table.find("\n2 "), std::string::npos) << table;
+
+    for (TerminalCaller* c : {first.get(), second.get()}) {
+        c->send("q");
+        ASSERT_TRUE(c->waitForText("Press key to continue...")) << c->screen().text();
+        c->send(" ");
+        EXPECT_TRUE(c->waitForText(backAtTheBbs)) << c->received();
+    }
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 2: door ended, exit status 0")) << readFile(report);
+}
+
+}  // namespace
+}  // namespace tarm::test
