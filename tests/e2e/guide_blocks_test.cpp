@@ -421,8 +421,8 @@ std::string blockHolding(const std::vector<std::string>& blocks, const std::stri
 }
 
 // The league's crontab lines run as cron runs them: `sh -c` with nothing in the
-// environment but cron's PATH, from a member's folder with the guide's LEAGUE.CFG and
-// binkd.conf. Each sends its packet; the line that polls runs binkd.
+// environment but cron's PATH, from a member's folder with the guide's LEAGUE.CFG, its
+// own key pair and the guide's binkd.conf. Each sends its packet; the line that polls runs binkd.
 TEST(GuideBlocks, TheLeaguesCrontabLinesRunUnderCron) {
     if (!fs::exists("/usr/sbin/binkd")) GTEST_SKIP() << "binkd is needed; ./tools/run-tests installs it";
     const std::string member = blockHolding(blocksOfSection("LEAGUE.CFG"), "board = 2");
@@ -447,6 +447,9 @@ TEST(GuideBlocks, TheLeaguesCrontabLinesRunUnderCron) {
             // Nobody answers for the hub: the poll is tried and fails, as with a hub away.
             {"127.0.0.1:24554", "127.0.0.1:" + std::to_string(freePort())}};
         writeFile(f.door / "LEAGUE.CFG", replaced(member, paths) + "\n");
+        // The board's own key pair, made once as the guide's set-up makes it.
+        const CommandOutput key = runCommand("cd '" + f.door.string() + "' && '" TARMADE_BINARY "' --league-key 2>&1");
+        ASSERT_EQ(key.status, 0) << key.text;
         writeFile(ftn / "binkd.conf", replaced(mailer, paths) + "\n");
         // What follows the five time fields is the command, run by sh -c.
         std::string command = cron;
