@@ -7,11 +7,13 @@
 // Prints figures only. Usage: bench_hangup_matrix [wait kind names...]
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,12 +102,23 @@ const char* keysFor(const std::string& left, Driver& driver) {
     return nullptr;
 }
 
-// Blocked in poll() just now (system calls 7 and 271 on x86-64)? The program's key
-// waits block there; its purges of what was typed before a question never do.
-bool inPoll(pid_t pid) {
+// The system call the program is blocked in just now, by this machine's numbers; -1 when
+// it runs or is in none.
+long blockedIn(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
     std::string number;
-    return f >> number && (number == "7" || number == "271");
+    if (!(f >> number) || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::strtol(number.c_str(), nullptr, 10);
+}
+
+// Blocked in poll() just now (arm64 has ppoll alone)? The program's key waits block
+// there; its purges of what was typed before a question never do.
+bool inPoll(pid_t pid) {
+    const long call = blockedIn(pid);
+#ifdef SYS_poll
+    if (call == SYS_poll) return true;
+#endif
+    return call == SYS_ppoll;
 }
 
 // Whether the question on screen is being asked: the program has drawn all it had and
@@ -314,12 +327,8 @@ std::vector<Hangup> hangups() {
     };
 }
 
-// Blocked in write() just now (system call 1 on x86-64)?
-bool inWrite(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
-    std::string number;
-    return f >> number && number == "1";
-}
+// Blocked in write() just now?
+bool inWrite(pid_t pid) { return blockedIn(pid) == SYS_write; }
 
 struct Cell {
     bool tried = false;

@@ -79,6 +79,23 @@ pid_t wineDoorProcess(const std::string& marker) {
     return found;
 }
 
+// The prefix's wineserver, which every Wine program's waits go through, or -1.
+pid_t wineServerOf(const std::string& prefix) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return -1;
+    pid_t found = -1;
+    while (struct dirent* e = ::readdir(proc)) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::string comm = readFile(fs::path("/proc") / e->d_name / "comm");
+        if (comm.rfind("wineserver", 0) != 0) continue;
+        std::string environ = readFile(fs::path("/proc") / e->d_name / "environ");
+        if (environ.find("WINEPREFIX=" + prefix + std::string(1, '\0')) != std::string::npos) found = pid;
+    }
+    ::closedir(proc);
+    return found;
+}
+
 struct Segments {
     long question = -1, echo = -1;
 };
@@ -105,16 +122,19 @@ struct Idle {
     double cpuPercent = -1, wakeUps = -1;
 };
 
-Idle idleAt(CallerEnd& caller, pid_t pid, double span) {
+// CPU of the door's process (all its threads) and wake-ups of its main thread, and the
+// CPU of a second process (Wine's server) over the same span.
+Idle idleAt(CallerEnd& caller, pid_t pid, double span, pid_t beside = -1, double* besideCpu = nullptr) {
     Idle idle;
     if (pid <= 0) return idle;
-    const tarm::bench::ProcessUsage before = tarm::bench::usageOf(pid);
+    const tarm::bench::ProcessUsage before = tarm::bench::usageOf(pid), besideBefore = tarm::bench::usageOf(beside);
     const double t0 = monotonicNow();
     while (monotonicNow() - t0 < span) caller.pump(500);
-    const tarm::bench::ProcessUsage after = tarm::bench::usageOf(pid);
+    const tarm::bench::ProcessUsage after = tarm::bench::usageOf(pid), besideAfter = tarm::bench::usageOf(beside);
     const double elapsed = monotonicNow() - t0;
     idle.cpuPercent = 100 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
     idle.wakeUps = static_cast<double>(after.switches - before.switches) / elapsed;
+    if (besideCpu && beside > 0) *besideCpu = 100 * (besideAfter.cpuSeconds - besideBefore.cpuSeconds) / elapsed;
     return idle;
 }
 
@@ -189,9 +209,16 @@ int main() {
         atTitle = caller.waitForText(titlePrompt, 0.2);
     }
     if (!atTitle) return std::puts("Windows door: no title menu"), 1;
-    const Idle idle = idleAt(caller, wineDoorProcess("node1"), span);
+    // The emulator's words name the prefix: wine-run --prefix DIR.
+    std::string prefix;
+    for (std::size_t i = 0; i + 1 < door.size(); ++i)
+        if (door[i] == "--prefix") prefix = door[i + 1];
+    double serverCpu = -1;
+    const Idle idle = idleAt(caller, wineDoorProcess("node1"), span, wineServerOf(prefix), &serverCpu);
     Segments s;
     if (!measureQuestion(caller, s)) return std::puts("Windows door: no set-up menu"), 1;
     print("Windows door (Wine):", s, idle, span);
+    std::printf("%-22s (b) Wine's server for the prefix meanwhile (shared with any other Wine program there):"
+                " CPU %.4f %% of one core\n", "", serverCpu);
     return 0;
 }

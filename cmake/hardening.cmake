@@ -6,6 +6,9 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT TARMACADE_SANITIZE AND NOT TARM
   add_compile_definitions(_FORTIFY_SOURCE=2)
 endif()
 # The loader's read-only tables are an ELF feature: Windows' linker has no such options.
-if(NOT WIN32)
+# mingw keeps the stack guard's and the checked calls' code in libssp.
+if(WIN32)
+  link_libraries(ssp)
+else()
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()

@@ -3,6 +3,29 @@
 # Installing and packaging take what was built (the door alone is enough) and never
 # start a build of everything themselves, tests included, behind the sysop's back.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+# Windows: one zip (cpack -G ZIP), the door tradition: the program, the pictures, the
+# guide, the manual page as text, unpacked anywhere.
+if(WIN32)
+  install(TARGETS tarmade RUNTIME DESTINATION ${TARMADE_INSTALL_BINDIR})
+  file(GLOB tarmacade_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.SCR ${CMAKE_SOURCE_DIR}/data/*.ASC)
+  install(FILES ${tarmacade_pictures} DESTINATION ${TARMADE_PICTURES_SUBDIR})
+  install(FILES docs/sysop-guide.md README.md packaging/copyright DESTINATION ${TARMADE_DOC_SUBDIR})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/tarmade.6)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+  execute_process(COMMAND groff -mandoc -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/docs/tarmade.6
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/tarmade.txt RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(FATAL_ERROR "groff could not render the manual page as text")
+  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/tarmade.txt DESTINATION ${TARMADE_DOC_SUBDIR})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME tarmacade)
+  set(CPACK_PACKAGE_FILE_NAME tarmacade-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

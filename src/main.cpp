@@ -1,4 +1,5 @@
-// The program on Linux: the machine it runs on, handed to the command line's dispatch.
+// The program: the machine it runs on (Linux or Windows), handed to the command line's
+// dispatch.
 //
 // Exit status:
 //   0  a game was played to its end, the caller hung up (a dropped line, a closed
@@ -17,15 +18,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_machine.h"
 #include "sysop/command_line_run.h"
+// The one place the system's layer is chosen.
+#ifdef _WIN32
+#include "platform/windows/windows_machine.h"
+#else
+#include "platform/posix/posix_machine.h"
+#endif
 
 #ifndef TARMADE_VERSION
 #define TARMADE_VERSION "unknown"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    tarm::windows::binaryStandardStreams();
+    tarm::windows::WindowsMachine machine;
+    const std::vector<std::string> arguments = tarm::windows::commandArguments();
+#else
     tarm::posix::PosixMachine machine;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
     const tarm::Installation installation{
         .version = TARMADE_VERSION,
         .picturesSubdir = TARMADE_PICTURES_SUBDIR,
@@ -33,5 +48,5 @@ int main(int argc, char** argv) {
         .guideSubdir = TARMADE_GUIDE_SUBDIR,
         .sourceGuide = TARMADE_SOURCE_GUIDE,
     };
-    return tarm::runCommandLine(machine, installation, std::vector<std::string>(argv + 1, argv + argc));
+    return tarm::runCommandLine(machine, installation, arguments);
 }

@@ -62,7 +62,8 @@ void applyDropFields(Game& g, const DropFields& f) {
     if (f.bbsName) g.door.bbsName = stripControls(*f.bbsName);
     g.door.door32CommType = f.door32CommType;
     g.door.door32Handle = f.door32Handle;
-    g.door.callerOnStandardIo = f.standardIo;
+    g.door.callerOnStandardIo = f.standardIo && g.platform.standardIoCarriesCaller();
+    if (f.standardIo && !g.door.callerOnStandardIo) g.term.remoteMode = 0;
 }
 
 void startFromDropLines(Game& g, int placeCode, LineParser parse) {

@@ -114,7 +114,8 @@ std::optional<LineRequest> mappedLine(const std::optional<std::string>& mapping)
         r.line = LineRequest::TcpConnection{.hostPort = mapping->substr(4)};
         return r;
     }
-    if (mapping->front() == '/') {
+    // A device path: /dev/ttyS0 on Linux, \\.\COM3 on Windows.
+    if (mapping->front() == '/' || mapping->rfind("\\\\.\\", 0) == 0) {
         r.line = LineRequest::SerialDevice{.path = *mapping};
         return r;
     }
@@ -151,7 +152,7 @@ void openCallerLine(Game& g) {
     request->portName = d.comPortName;
     request->baudText = d.baudText;
     request->options = options;
-    if (auto* serial = std::get_if<LineRequest::SerialDevice>(&request->line)) serial->baudRate = lineSpeed(baudRate);
+    request->baudRate = lineSpeed(baudRate);
     request->flowControl = d.flowControl != 0;
     const std::optional<std::string> charset = g.platform.environmentValue("TARMADE_CHARSET");
     const CharsetChoice choice = charsetChoice(charset);

@@ -54,6 +54,10 @@ public:
     // Shows that game's local screen on this terminal with its sysop keys, until the sysop
     // leaves or the game ends; returns the exit status (0 left or ended, 1 no screen).
     virtual int attachToScreen(const std::string& socketName) = 0;
+    // A door folder here is started the Windows way: the BBS runs the program itself
+    // (a batch file would not pass it the caller's socket), and a batch file is only for
+    // the sysop's local play.
+    virtual bool windowsFolder() const { return false; }
 };
 
 }  // namespace tarm

@@ -4,6 +4,15 @@
 
 namespace tarm {
 
+std::string nodeStatusText(const std::vector<std::pair<std::string, std::string>>& fields, double secondsPlayed,
+                           bool watched) {
+    std::string out;
+    for (const auto& [label, value] : fields) out += label + "\t" + value + "\n";
+    out += "Playing\t" + std::to_string(static_cast<long>(secondsPlayed / 60)) + " min\n";
+    out += "Sysop\t" + std::string(watched ? "attached" : "-") + "\n";
+    return out;
+}
+
 std::vector<std::pair<std::string, std::string>> parseNodeStatus(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> fields;
     std::size_t at = 0;

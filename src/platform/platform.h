@@ -27,7 +27,6 @@ struct LineRequest {
     struct StandardIo {};  // the door's own standard input and output (the usual Linux door)
     struct SerialDevice {
         std::string path;
-        int32_t baudRate = 0;  // the speed the line runs at
     };
     struct InheritedHandle {  // a descriptor the BBS left open (socket or tty)
         int fd = -1;
@@ -41,7 +40,8 @@ struct LineRequest {
     std::string portName;   // "COM1:" .. "COM4:", as the door names the port
     std::string baudText;   // "300" .. "115200"
     std::string options;    // the option part of the port configuration
-    bool flowControl = false;  // a serial device's or an inherited tty's
+    int32_t baudRate = 0;      // the speed a serial port runs at, whichever kind opens one
+    bool flowControl = false;  // a serial port's or an inherited tty's
     bool telnet = false;    // the door itself speaks telnet on this line
     // The BBS does the telnet on this socket: commands that arrive are taken out, none
     // is sent, and a 0xFF byte goes out as a blank. Only on a socket; a terminal carries
@@ -92,6 +92,10 @@ public:
     // Standard input is a pipe or a socket, which only a BBS hands a door: whoever
     // plays there is a caller, never the sysop at a terminal.
     virtual bool standardInputIsPipeOrSocket() = 0;
+    // A drop file's "no port" (DOOR32.SYS comm type 0) means a caller on the door's
+    // standard input/output, as Linux BBSes run doors; where no BBS does that (Windows)
+    // it is the sysop's own local login.
+    virtual bool standardIoCarriesCaller() = 0;
     // The environment strings, each NAME=value, in the order the system keeps them.
     virtual std::vector<std::string> environment() = 0;
     // The system takes TARMADE_COM1 and tarmade_com1 for one name (Windows) or two (Linux).

@@ -156,6 +156,7 @@ int initFolder(Context& c, const InitFolder& init) {
     const auto program = c.machine.programPath();
     if (!program) return usageError("cannot tell where this program is");
     plan.program = *program;
+    plan.windows = c.machine.windowsFolder();
     return runTool(c, [&](Game& g) { return makeDoorFolder(g, plan); });
 }
 

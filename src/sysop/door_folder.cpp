@@ -53,7 +53,25 @@ private:
     std::vector<std::string> made_, kept_;
 };
 
+std::string windowsNextSteps(const DoorFolderPlan& plan) {
+    const std::string dir = fs::current_path().string();
+    const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
+    std::string out = "\nNext:\n";
+    out += wrapped("Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
+                       ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
+                       " (or pass --drop-file PATH on the command line).",
+                   "  1. ", "     ");
+    out += "  2. Try it yourself:\n       cd /d \"" + dir + "\" && run.bat /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
+    out += wrapped("Make the command in DOORCMD.TXT the door's command in your BBS: the program itself, never a"
+                   " batch file (a door started from a batch file does not get the caller's socket).",
+                   "  3. ", "     ");
+    out += wrapped("The sysop's guide has the command line for each BBS, under \"Installing on Windows BBSes\":", "  ", "  ");
+    out += "    " + plan.guide + "\n";
+    return out;
+}
+
 std::string nextSteps(const DoorFolderPlan& plan) {
+    if (plan.windows) return windowsNextSteps(plan);
     const std::string dir = fs::current_path().string();
     const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
     std::string out = "\nNext:\n";
@@ -112,6 +130,32 @@ std::string runScript(const fs::path& program) {
            "exec " + quoted + " -C \"$(dirname \"$0\")\" \"$@\"\n";
 }
 
+std::string runBatch(const fs::path& program) {
+    // A % in a path would be read as a variable by the batch file.
+    std::string path;
+    for (char c : program.string()) path += c == '%' ? std::string("%%") : std::string(1, c);
+    return "@echo off\r\n"
+           "rem Local play: starts the door in this folder, where it reads and writes its files.\r\n"
+           "rem A BBS runs the program itself (DOORCMD.TXT): a door started from a batch file\r\n"
+           "rem does not get the caller's socket.\r\n"
+           "\"" + path + "\" -C \"%~dp0.\" %*\r\n";
+}
+
+std::string doorCommandText(const fs::path& program, const fs::path& folder, int nodes) {
+    const std::string command = "\"" + program.string() + "\" -C \"" + folder.string() + "\" /DOOR32";
+    std::string out = "The command your BBS runs for this door. Give it as the program itself, never\r\n"
+                      "through a batch file: a door started from a batch file does not get the\r\n"
+                      "caller's socket. Replace DROPFILE with your BBS's word for the node's DOOR32.SYS\r\n"
+                      "(the sysop's guide gives it for each BBS, under \"Installing on Windows BBSes\").\r\n\r\n";
+    if (nodes == 0) {
+        out += "  " + command + " --drop-file DROPFILE\r\n";
+    } else {
+        out += "Node n (1 to " + std::to_string(nodes) + ") adds NODE n, with NODE written as it is:\r\n\r\n";
+        out += "  " + command + " NODE n --drop-file DROPFILE\r\n";
+    }
+    return out;
+}
+
 std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
     fs::create_directories(plan.folder);
     fs::current_path(plan.folder);
@@ -124,7 +168,12 @@ std::string makeDoorFolder(Game& g, const DoorFolderPlan& plan) {
     for (const fs::path& p : pictures)
         report.add(p.filename().string(), readFileBounded(p.string(), 1024 * 1024));
 
-    report.add("run", runScript(plan.program), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    if (plan.windows) {
+        report.add("run.bat", runBatch(plan.program));
+        report.add("DOORCMD.TXT", doorCommandText(plan.program, plan.folder, plan.nodes));
+    } else {
+        report.add("run", runScript(plan.program), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    }
     // Games without a node number (a telnet door, the sysop's own) read TARMADE.CFG in a
     // folder of nodes too.
     report.add(configName(0), exampleConfig(0));

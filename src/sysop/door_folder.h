@@ -14,6 +14,9 @@ struct DoorFolderPlan {
     std::filesystem::path pictures;  // the screen files to copy (*.SCR, *.ASC)
     std::filesystem::path program;   // the door the run script starts
     std::string guide = "/usr/share/doc/tarmacade/sysop-guide.md";  // the guide with every BBS's set-up
+    // Windows: a batch file for local play and DOORCMD.TXT, the command the BBS runs,
+    // in place of the run script.
+    bool windows = false;
 };
 
 // The configuration file a new node starts with: example values on the lines a sysop
@@ -27,6 +30,14 @@ inline constexpr std::string_view usedLinesText =
 
 // The start script: changes to its own folder and starts the door with its arguments.
 std::string runScript(const std::filesystem::path& program);
+
+// Windows' local-play batch file: starts the door in the batch file's folder.
+std::string runBatch(const std::filesystem::path& program);
+
+// DOORCMD.TXT: the command a Windows BBS runs for the door in `folder` (the program
+// itself with -C and the drop-file switch; a batch file would not pass the caller's
+// socket on), CR LF lines.
+std::string doorCommandText(const std::filesystem::path& program, const std::filesystem::path& folder, int nodes);
 
 // Makes a ready door folder in plan.folder, which becomes the working directory: the
 // pictures, the run script, a configuration file per node, and an empty board with its

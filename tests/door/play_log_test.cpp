@@ -97,11 +97,12 @@ const EndingCase endingCases[] = {
      "failed (see the error log)"},
     {"EndedBySignal", [](Harness& h) { h.platform.endSignalAtIdleCall = 1; }, [](Game& g) { waitForKey(g); },
      128 + 15, "ended by signal 15"},
-    // The BBS's SIGHUP is the caller hanging up: an ordinary ending, as a dropped line is.
+    // The BBS's hang-up signal, as the platform tells it: an ordinary ending, as a dropped
+    // line is.
     {"HungUpBySignal",
      [](Harness& h) {
          h.platform.endSignalAtIdleCall = 1;
-         h.platform.endSignal = SIGHUP;
+         h.platform.endBySignal = ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
      },
      [](Game& g) { waitForKey(g); }, 0, "caller hung up"},
 };

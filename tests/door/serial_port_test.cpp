@@ -44,6 +44,7 @@ TEST_P(PortMapping, NamesTheLineAndWhereTheLocalScreenGoes) {
     EXPECT_EQ(s.request().telnet, c.telnet);
     EXPECT_EQ(s.request().portName, s.h.g().door.comPortName);
     EXPECT_EQ(s.request().baudText, "2400");
+    EXPECT_EQ(s.request().baudRate, 2400);
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
     EXPECT_TRUE(s.h.g().door.portOpen);
 }
@@ -55,14 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"empty_is_standard_io", 1, {"TARMADE_COM1="}, "stdio", false, LocalScreen::headless},
         MappingCase{"telnet_word", 1, {"TARMADE_COM1=telnet"}, "stdio", true, LocalScreen::headless},
         MappingCase{"telnet_any_case", 1, {"TARMADE_COM1=Telnet"}, "stdio", true, LocalScreen::headless},
-        MappingCase{"device_path", 1, {"TARMADE_COM1=/dev/ttyUSB0"}, "serial /dev/ttyUSB0 at 2400", false,
+        MappingCase{"device_path", 1, {"TARMADE_COM1=/dev/ttyUSB0"}, "serial /dev/ttyUSB0", false,
+                    LocalScreen::terminal},
+        MappingCase{"windows_device_path", 1, {"TARMADE_COM1=\\\\.\\COM5"}, "serial \\\\.\\COM5", false,
                     LocalScreen::terminal},
         MappingCase{"tcp_connection", 1, {"TARMADE_COM1=tcp:127.0.0.1:2323"}, "tcp 127.0.0.1:2323", false,
                     LocalScreen::terminal},
         MappingCase{"tcp_host_name", 1, {"TARMADE_COM1=TCP:bbs.example:65535"}, "tcp bbs.example:65535",
                     false, LocalScreen::terminal},
         MappingCase{"own_port_only", 2, {"TARMADE_COM1=/dev/ttyS0", "TARMADE_COM2=/dev/ttyS1"}, 
-                    "serial /dev/ttyS1 at 2400", false, LocalScreen::terminal},
+                    "serial /dev/ttyS1", false, LocalScreen::terminal},
         MappingCase{"other_port_mapped", 2, {"TARMADE_COM1=/dev/ttyS0"}, "stdio", false,
                     LocalScreen::headless}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -130,7 +133,7 @@ TEST(PortSetUp, ADeviceThatWillNotOpenIsTrappedWithTheHint) {
     s.map("TARMADE_COM3=/dev/ttyS2");
     s.h.platform.refuseOpen = true;
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS2 at 2400");
+    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS2");
     EXPECT_EQ(s.h.platform.localScreen, LocalScreen::terminal);
     const std::string screen = s.h.screenText();
     EXPECT_TRUE(contains(screen, "The line for COM3: cannot be opened: scripted refusal")) << screen;
@@ -171,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"socket_with_the_doors_telnet", 2, 5, "telnet", "handle 5 (connected socket)", true, true},
         Door32Case{"serial_descriptor", 1, 7, "/dev/ttyS0", "handle 7 (terminal)", false, false},
         Door32Case{"serial_descriptor_never_telnet", 1, 7, "telnet", "handle 7 (terminal)", false, false},
-        Door32Case{"no_handle_uses_the_mapping", 2, -1, "/dev/ttyS0", "serial /dev/ttyS0 at 2400", false, false},
-        Door32Case{"comm_type_0_handle_unused", 0, 5, "/dev/ttyS0", "serial /dev/ttyS0 at 2400", false, false}),
+        Door32Case{"no_handle_uses_the_mapping", 2, -1, "/dev/ttyS0", "serial /dev/ttyS0", false, false},
+        Door32Case{"comm_type_0_handle_unused", 0, 5, "/dev/ttyS0", "serial /dev/ttyS0", false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct HandleRefusalCase {
@@ -281,22 +284,20 @@ INSTANTIATE_TEST_SUITE_P(Table, LineSpeed,
 
 TEST(PortSetUp, ACallerSpeedWithoutATableEntryRunsAtTheNextOne) {
     PortSetUp s;
-    s.map("TARMADE_COM1=/dev/ttyS0");  // only a serial line runs at a speed
     s.h.g().door.baudText = "14400";
     EXPECT_EQ(s.run(), -2);
     EXPECT_EQ(s.request().baudText, "14400");  // shown as the caller connected
-    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS0 at 19200");
+    EXPECT_EQ(s.request().baudRate, 19200);
     EXPECT_EQ(s.h.g().door.portConfigText, "COM1:14400");
 }
 
 TEST(PortSetUp, ALockedSpeedIsTheLineSpeedAndFlowControlGoesWithIt) {
     PortSetUp s;
-    s.map("TARMADE_COM1=/dev/ttyS0");
     s.h.g().door.lockedBaud = 38400;
     s.h.g().door.flowControl = -1;
     EXPECT_EQ(s.run(), -2);
     EXPECT_EQ(s.request().baudText, "38400");
-    EXPECT_EQ(lineText(s.request()), "serial /dev/ttyS0 at 38400");
+    EXPECT_EQ(s.request().baudRate, 38400);
     EXPECT_TRUE(s.request().flowControl);
     EXPECT_EQ(s.request().options, ",N,8,1,CS,DS,CD,RB1024,TB1024");
     EXPECT_EQ(s.h.g().door.portConfigText, "COM1:38400");

@@ -108,7 +108,24 @@ protected:
         const double deadline = monotonicNow() + seconds;
         while (readFile(report).find(text) == std::string::npos) {
             if (monotonicNow() > deadline) return false;
-            bbsConsole->pump(50);
+            drainBbsConsole(50);
+        }
+        return true;
+    }
+    // The doors' local screens, as Wine's console draws them, are read and dropped: they
+    // are not what is tested here, and that console's output is no terminal's.
+    void drainBbsConsole(int ms) const {
+        struct pollfd p {bbsConsole->masterFd(), POLLIN, 0};
+        char buf[8192];
+        if (::poll(&p, 1, ms) > 0) (void)!::read(p.fd, buf, sizeof buf);
+    }
+    // Text reaches a caller while the BBS's console is kept drained.
+    template <typename Caller>
+    bool waitFor(Caller& caller, const std::string& text, double seconds = wineStart) const {
+        const double deadline = monotonicNow() + seconds;
+        while (!caller.waitForText(text, 0.2)) {
+            if (monotonicNow() > deadline) return false;
+            drainBbsConsole(0);
         }
         return true;
     }
@@ -130,14 +147,14 @@ TEST_F(WindowsDoor, TelnetCallerReachesTheTitleAndQuits) {
     const int port = startBbs();
     ASSERT_GT(port, 0) << readFile(report);
     PtySession caller("/usr/bin/telnet", {"127.0.0.1", std::to_string(port)}, scratch.path(), 25, 80);
-    ASSERT_TRUE(caller.waitForText(titlePrompt, wineStart)) << caller.screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(caller, titlePrompt)) << caller.screen().text() << readFile(report);
     EXPECT_NE(caller.transcript().find("\x1b["), std::string::npos) << "no colour";
     caller.send("q");
-    ASSERT_TRUE(caller.waitForText("Press key to continue...")) << caller.screen().text();
+    ASSERT_TRUE(waitFor(caller, "Press key to continue...")) << caller.screen().text();
     caller.send(" ");
     // The BBS's own socket still reaches the caller once the door has let go of its copy.
-    EXPECT_TRUE(caller.waitForText(backAtTheBbs)) << caller.screen().text();
-    EXPECT_TRUE(caller.waitForText("Connection closed by foreign host.")) << caller.screen().text();
+    EXPECT_TRUE(waitFor(caller, backAtTheBbs)) << caller.screen().text();
+    EXPECT_TRUE(waitFor(caller, "Connection closed by foreign host.")) << caller.screen().text();
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
 }
 
@@ -149,11 +166,11 @@ TEST_F(WindowsDoor, Cp437CallerHangsUpAtTheCargoQuestions) {
     ASSERT_GT(port, 0) << readFile(report);
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
-    ASSERT_TRUE(caller->waitForText(titlePrompt, wineStart)) << caller->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
     caller->send("p");
-    ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
+    ASSERT_TRUE(waitFor(*caller, "Which cargo do you want to haul today?")) << caller->screen().text();
     caller->send("2");
-    ASSERT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
+    ASSERT_TRUE(waitFor(*caller, "How many pounds will you carry?")) << caller->screen().text();
     // No byte above 127 came as UTF-8: the box and block characters are CP437's own.
     EXPECT_EQ(caller->received().find("\xe2\x95"), std::string::npos);
     const double hungUp = monotonicNow();
@@ -182,8 +199,9 @@ TEST_P(WindowsBadHandle, IsRefusedAndNothingIsWritten) {
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
-    ASSERT_TRUE(caller->waitForText(backAtTheBbs)) << caller->received();
-    EXPECT_EQ(caller->received().find(backAtTheBbs), 2u) << "the door wrote to its caller: " << caller->received();
+    ASSERT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
+    // The BBS's telnet aside, nothing came before its own greeting.
+    EXPECT_EQ(caller->text().find(backAtTheBbs), 2u) << "the door wrote to its caller: " << caller->text();
     EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
         << readFile(folder / "TARMAD1.ERR");
     const fs::path handleFile = scratch.path() / "nodes" / "node1" / "HANDLE";
@@ -205,24 +223,33 @@ TEST_F(WindowsDoor, SysopListsAndWatchesTheNodeThroughItsPipe) {
     ASSERT_GT(port, 0) << readFile(report);
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
-    ASSERT_TRUE(caller->waitForText(titlePrompt, wineStart)) << caller->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
 
+    // Wine's console draws what the tools print: the screen, not the bytes, is read.
     auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
     EXPECT_EQ(list->waitExit(wineStart), 0);
     for (const char* shown : {"Node", "Player", "Road Hog", "title menu"})
-        EXPECT_NE(list->transcript().find(shown), std::string::npos) << shown << "\n" << list->transcript();
+        EXPECT_TRUE(list->screen().contains(shown)) << shown << "\n" << list->screen().text();
 
-    auto sysop = runDoor({"-C", windowsPath(folder), "--attach", "1"}, 80);
-    ASSERT_TRUE(sysop->waitForText(titlePrompt, wineStart)) << sysop->screen().text();
+    // Through a pipe to the terminal: Wine's console draws virtual-terminal output
+    // poorly, and the pipe shows the bytes the node sent as they are (keys still come
+    // from the console).
+    std::vector<std::string> attach(door.begin(), door.end());
+    for (const std::string& w : {std::string("-C"), windowsPath(folder), std::string("--attach"), std::string("1")})
+        attach.push_back("'" + w + "'");
+    std::string line;
+    for (const std::string& w : attach) line += w + " ";
+    auto sysop = std::make_unique<PtySession>("/bin/sh", std::vector<std::string>{"-c", line + "| cat"}, scratch.path(), 25, 80);
+    ASSERT_TRUE(waitFor(*sysop, titlePrompt)) << sysop->screen().text();
     caller->send("p");
-    ASSERT_TRUE(caller->waitForText("Which cargo do you want to haul today?")) << caller->screen().text();
-    EXPECT_TRUE(sysop->waitForText("Which cargo do you want to haul today?")) << sysop->screen().text();
+    ASSERT_TRUE(waitFor(*caller, "Which cargo do you want to haul today?")) << caller->screen().text();
+    EXPECT_TRUE(waitFor(*sysop, "Which cargo do you want to haul today?")) << sysop->screen().text();
     sysop->send("\x1d");
-    EXPECT_EQ(sysop->waitExit(wineStart), 0) << sysop->transcript();
-    EXPECT_NE(sysop->transcript().find("the game goes on"), std::string::npos) << sysop->transcript();
+    EXPECT_EQ(sysop->waitExit(wineStart), 0) << sysop->screen().text();
+    EXPECT_TRUE(sysop->screen().contains("the game goes on")) << sysop->screen().text();
 
     caller->send("2");
-    EXPECT_TRUE(caller->waitForText("How many pounds will you carry?")) << caller->screen().text();
+    EXPECT_TRUE(waitFor(*caller, "How many pounds will you carry?")) << caller->screen().text();
     caller->close();
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << readFile(report);
     EXPECT_FALSE(fs::exists(folder / "TARMAD1.SOK")) << "the game left its marker";
@@ -235,22 +262,22 @@ TEST_F(WindowsDoor, TwoCallersPlayOnTwoNodesAtOnce) {
     ASSERT_GT(port, 0) << readFile(report);
     auto first = cp437Caller(port);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(first->waitForText(titlePrompt, wineStart)) << first->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*first, titlePrompt)) << first->screen().text() << readFile(report);
     auto second = cp437Caller(port);
     ASSERT_TRUE(second);
-    ASSERT_TRUE(second->waitForText(titlePrompt, wineStart)) << second->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*second, titlePrompt)) << second->screen().text() << readFile(report);
 
     auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
     EXPECT_EQ(list->waitExit(wineStart), 0);
-    const std::string& table = list->transcript();
+    const std::string table = "\n" + list->screen().text();
     EXPECT_NE(table.find("\n1 "), std::string::npos) << table;
     EXPECT_NE(table.find("\n2 "), std::string::npos) << table;
 
     for (TerminalCaller* c : {first.get(), second.get()}) {
         c->send("q");
-        ASSERT_TRUE(c->waitForText("Press key to continue...")) << c->screen().text();
+        ASSERT_TRUE(waitFor(*c, "Press key to continue...")) << c->screen().text();
         c->send(" ");
-        EXPECT_TRUE(c->waitForText(backAtTheBbs)) << c->received();
+        EXPECT_TRUE(waitFor(*c, backAtTheBbs)) << c->received();
     }
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
     EXPECT_TRUE(waitForReport("node 2: door ended, exit status 0")) << readFile(report);

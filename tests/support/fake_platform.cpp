@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "common/errors.h"
-#include "platform/posix/signals.h"
 
 namespace tarm::test {
 
@@ -74,7 +73,7 @@ struct LineTextOf {
     std::string operator()(const LineRequest::NoLine&) const { return "none"; }
     std::string operator()(const LineRequest::StandardIo&) const { return "stdio"; }
     std::string operator()(const LineRequest::SerialDevice& s) const {
-        return "serial " + s.path + " at " + std::to_string(s.baudRate);
+        return "serial " + s.path;
     }
     std::string operator()(const LineRequest::InheritedHandle& h) const {
         const char* what = h.expected == LineRequest::Handle::connectedSocket ? "connected socket"
@@ -99,7 +98,7 @@ CallerChannel& FakePlatform::openChannel(const LineRequest& request) {
 
 void FakePlatform::idle(double maxSeconds) {
     ++idleCalls;
-    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw posix::programEndFor(endSignal);
+    if (endSignalAtIdleCall > 0 && idleCalls >= endSignalAtIdleCall) throw endBySignal;
     if (onIdle) onIdle();
     double waits[2] = {console_.keys.secondsUntilDue(), channelOpen ? channel_.input.secondsUntilDue() : -1};
     double step = maxSeconds;

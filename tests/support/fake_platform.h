@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
 #include "platform/platform.h"
 
 namespace tarm::test {
@@ -105,7 +106,7 @@ public:
     std::vector<std::string> lines;
 };
 
-// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0 at 2400",
+// What a request opens, as one text: "none", "stdio", "serial /dev/ttyS0",
 // "handle 5 (connected socket)", "tcp HOST:PORT".
 std::string lineText(const LineRequest& request);
 
@@ -123,6 +124,7 @@ public:
     std::vector<std::string> environment() override { return env; }
     bool environmentNamesIgnoreCase() const override { return envIgnoresCase; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
+    bool standardIoCarriesCaller() override { return standardIoCaller; }
     void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
     bool offerLocalScreen(const std::string& name) override {
         offeredScreens.push_back(name);
@@ -153,6 +155,7 @@ public:
     // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
     std::string refuseHandleAs;
     bool standardInputPipe = false;
+    bool standardIoCaller = true;  // false: standard I/O is never a caller's, as on Windows
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on
     std::vector<std::string> heldScreens;     // names a game still running holds
@@ -166,7 +169,8 @@ public:
     // An ending signal pending from this idle call on (counted from 1): the call ends
     // the program as the real one does. 0: none.
     long endSignalAtIdleCall = 0;
-    int endSignal = SIGTERM;  // which signal it is
+    // How the signal ends it: a real platform tells the BBS's hang-up signal as a hang-up.
+    ProgramEnd endBySignal{.reason = ProgramEnd::Reason::signalled, .signal = SIGTERM};
     std::function<void()> onIdle;  // runs at the start of each wait
     double maxVirtualSeconds = 14 * 24 * 3600.0;  // a runaway loop fails the test
 

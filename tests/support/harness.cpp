@@ -1,6 +1,5 @@
 #include "support/harness.h"
 
-#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -16,7 +15,7 @@ TempDir::TempDir() {
     previous_ = fs::current_path();
     std::random_device rd;
     for (;;) {
-        path_ = fs::temp_directory_path() / ("tarmacade-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        path_ = fs::temp_directory_path() / ("tarmacade-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         if (fs::create_directory(path_)) break;
     }
     fs::current_path(path_);

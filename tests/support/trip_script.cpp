@@ -23,6 +23,7 @@ public:
     std::vector<std::string> environment() override { return base_.environment(); }
     bool environmentNamesIgnoreCase() const override { return base_.environmentNamesIgnoreCase(); }
     bool standardInputIsPipeOrSocket() override { return base_.standardInputIsPipeOrSocket(); }
+    bool standardIoCarriesCaller() override { return base_.standardIoCarriesCaller(); }
     void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
     bool offerLocalScreen(const std::string& name) override { return base_.offerLocalScreen(name); }
     int processId() override { return base_.processId(); }

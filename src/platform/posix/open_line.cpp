@@ -114,7 +114,7 @@ struct Opener {
         return onDescriptors(ends, wakeFd, std::move(onWake));
     }
     std::unique_ptr<DescriptorLine> operator()(const LineRequest::SerialDevice& s) const {
-        return std::make_unique<SerialLine>(s.path, s.baudRate, r.flowControl, wakeFd, std::move(onWake));
+        return std::make_unique<SerialLine>(s.path, r.baudRate, r.flowControl, wakeFd, std::move(onWake));
     }
     std::unique_ptr<DescriptorLine> operator()(const LineRequest::TcpConnection& t) const {
         int fd = connectTo(t.hostPort, wakeFd, onWake);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "platform/node_status.h"
 #include "platform/posix/handle_kind.h"
 #include "platform/posix/monotonic.h"
 #include "platform/posix/open_line.h"
@@ -189,15 +190,10 @@ void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, s
 }
 
 std::string PosixPlatform::nodeStatusText() const {
-    std::string out;
-    for (const auto& [label, value] : status_) out += label + "\t" + value + "\n";
-    auto minutes = static_cast<long>((monotonicSeconds() - startedAt_) / 60);
-    out += "Playing\t" + std::to_string(minutes) + " min\n";
     std::size_t watching = 0;
     for (const auto& v : console_.views())
         if (v->kind() == View::Kind::attached && !v->lost()) ++watching;
-    out += "Sysop\t" + std::string(watching ? "attached" : "-") + "\n";
-    return out;
+    return tarm::nodeStatusText(status_, monotonicSeconds() - startedAt_, watching > 0);
 }
 
 void PosixPlatform::takeWatchers() {

@@ -35,6 +35,7 @@ public:
     std::vector<std::string> environment() override;
     bool environmentNamesIgnoreCase() const override { return false; }
     bool standardInputIsPipeOrSocket() override;
+    bool standardIoCarriesCaller() override { return true; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
     // Standard error, whatever it is: a terminal, the BBS's log, a file.

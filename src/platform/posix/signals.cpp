@@ -122,9 +122,6 @@ void resetSignalsForChild() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-ProgramEnd programEndFor(int signal) {
-    if (signal == SIGHUP) return ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
-    return ProgramEnd{.reason = ProgramEnd::Reason::signalled, .signal = signal};
-}
+static_assert(SIGHUP == hangUpSignal, "the hang-up's number");
 
 }  // namespace tarm::posix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/errors.h"
+#include "platform/signal_ending.h"
 
 struct termios;
 
@@ -35,10 +36,6 @@ private:
 // The terminal a crash handler gives back (raw mode on fd, `saved` its settings before);
 // fd -1 when none is raw.
 void setCrashRestore(int fd, const struct termios* saved);
-
-// How an ending signal ends the program: SIGHUP is the caller hanging up (the BBS's
-// way of saying so), any other is told by its number.
-ProgramEnd programEndFor(int signal);
 
 // For a child about to exec: every signal back to its default disposition.
 void resetSignalsForChild();

@@ -15,7 +15,6 @@
 namespace tarm::posix {
 namespace {
 
-constexpr uint64_t mostBellsAtOnce = 8;
 // What each step of giving a terminal back (the last frame, then the way out of raw
 // mode and the final text) may wait for it to take its bytes: enough for any terminal
 // that reads, and no ending held up by one that has stopped.
@@ -34,23 +33,10 @@ void putFlags(int fd, int flags) {
     if (flags >= 0) fcntl(fd, F_SETFL, flags);
 }
 
-// A terminal shorter than the screen keeps the status line: it takes the last row shown.
-Frame frameFor(const ScreenModel& model, TerminalSize size) {
-    Frame f = Frame::of(model);
-    if (size.rows > 0 && size.rows < ScreenModel::rows) {
-        for (int c = 1; c <= ScreenModel::cols; ++c) {
-            auto at = static_cast<std::size_t>((size.rows - 1) * ScreenModel::cols + (c - 1));
-            f.cells[at] = model.cell(ScreenModel::rows, c);
-        }
-        if (f.cursorRow >= size.rows) f.cursorRow = size.rows - 1 > 0 ? size.rows - 1 : 1;
-    }
-    return f;
-}
-
 }  // namespace
 
 View::View(int inFd, int outFd, Kind kind, bool ownsFds)
-    : inFd_(inFd), outFd_(outFd), kind_(kind), ownsFds_(ownsFds) {
+    : inFd_(inFd), outFd_(outFd), kind_(kind), ownsFds_(ownsFds), presenter_(kind != Kind::terminal) {
     if (kind_ == Kind::terminal) {
         if (tcgetattr(inFd_, &saved_) != 0) {
             lost_ = true;
@@ -92,7 +78,7 @@ void View::enterRaw() {
     raw_ = true;
     setCrashRestore(inFd_, &saved_);
     pending_ += enterScreen;
-    shownValid_ = false;
+    presenter_.redrawAll();
     flush();
 }
 
@@ -153,19 +139,7 @@ void View::present(const ScreenModel& model) {
     if (lost_ || (kind_ == Kind::terminal && !raw_)) return;
     flush();
     if (!pending_.empty()) return;  // the frame after this one is drawn once these go out
-    // A watcher who joins later hears the bells from then on, not the caller's old ones.
-    if (!everShown_ && kind_ != Kind::terminal) shownBells_ = model.bells();
-    everShown_ = true;
-    if (shownValid_ && model.version() == shownVersion_ && model.bells() == shownBells_) return;
-    Frame next = frameFor(model, size_);
-    std::string out = renderFrame(shownValid_ ? &shown_ : nullptr, next, size_);
-    uint64_t rung = model.bells() - shownBells_;
-    out.append(static_cast<std::size_t>(std::min(rung, mostBellsAtOnce)), '\a');
-    shown_ = next;
-    shownValid_ = true;
-    shownVersion_ = model.version();
-    shownBells_ = model.bells();
-    pending_ = std::move(out);
+    pending_ = presenter_.next(model, size_);
     flush();
 }
 
@@ -218,13 +192,13 @@ void View::markLost() {
 
 void View::resized() {
     if (kind_ == Kind::terminal) measure();
-    shownValid_ = false;
+    presenter_.redrawAll();
     pending_.clear();
 }
 
 void View::setSize(TerminalSize size) {
     size_ = size;
-    shownValid_ = false;
+    presenter_.redrawAll();
 }
 
 void View::continued() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/attach_protocol.h"
+#include "platform/frame_presenter.h"
 #include "platform/frame_renderer.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_model.h"
@@ -87,10 +88,7 @@ private:
     KeyDecoder decoder_;
     AttachReader framing_;
     TerminalSize size_;
-    Frame shown_;
-    bool shownValid_ = false;
-    bool everShown_ = false;
-    uint64_t shownVersion_ = 0, shownBells_ = 0;
+    FramePresenter presenter_;
     std::string pending_;
 };
 

@@ -19,8 +19,9 @@
 namespace tarm::windows {
 namespace {
 
-const char enterScreen[] = "\x1b[?1049h\x1b[H\x1b[2J";
-const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// A cleared console, not the alternate screen: Wine's console shows that sequence as text.
+const char enterScreen[] = "\x1b[0m\x1b[H\x1b[2J";
+const char leaveScreen[] = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
 // The keys that leave the game's screen: Ctrl-] and Ctrl-C; never sent to the game.
 constexpr char leaveKeys[] = "\x1d\x03";
 // What a status answer may hold: a few hundred bytes are usual.
@@ -149,7 +150,8 @@ public:
         outCp_ = GetConsoleOutputCP();
         // Ctrl-C comes as a key (it leaves), never as a signal that would end the tool.
         if (inSaved_) SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-        if (outSaved_) SetConsoleMode(out_, outMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        if (outSaved_)
+            SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN);
         SetConsoleOutputCP(CP_UTF8);
         writeConsole(out_, enterScreen);
     }
@@ -169,7 +171,16 @@ private:
     UINT outCp_ = 0;
 };
 
-BOOL WINAPI ignoreBreak(DWORD) { return TRUE; }
+// The console's own Ctrl-C, Ctrl-Break and close reach the tool as events, not keys
+// (Wine's console sends Ctrl-C so whatever the input mode says): each leaves the
+// game's screen like Ctrl-]. The handler has no argument to carry the event, hence one
+// for the program.
+HANDLE leaveEvent = nullptr;
+
+BOOL WINAPI leaveOnBreak(DWORD) {
+    if (leaveEvent) SetEvent(leaveEvent);
+    return TRUE;
+}
 
 enum class Ending { detached, gameEnded, refused };
 
@@ -188,8 +199,8 @@ Ending watch(HANDLE pipe, HANDLE out, KeyBox& box, std::string& refusal) {
             }
             reading = true;
         }
-        HANDLE both[2] = {ov.hEvent, box.event};
-        const DWORD woke = WaitForMultipleObjects(2, both, FALSE, INFINITE);
+        HANDLE all[3] = {ov.hEvent, box.event, leaveEvent};
+        const DWORD woke = WaitForMultipleObjects(3, all, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) {
             DWORD n = 0;
             reading = false;
@@ -225,6 +236,7 @@ Ending watch(HANDLE pipe, HANDLE out, KeyBox& box, std::string& refusal) {
                 break;
             }
         } else {
+            ending = Ending::detached;
             break;
         }
     }
@@ -318,7 +330,8 @@ int attachToScreen(const std::string& markerName) {
         say("the node on " + markerName + " did not take the connection");
         return 1;
     }
-    SetConsoleCtrlHandler(ignoreBreak, TRUE);
+    leaveEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(leaveOnBreak, TRUE);
     auto box = std::make_shared<KeyBox>();
     std::thread(readKeys, box, in).detach();
     Ending ending;
@@ -328,6 +341,7 @@ int attachToScreen(const std::string& markerName) {
         ending = watch(pipe, out, *box, refusal);
     }
     CloseHandle(pipe);
+    SetConsoleCtrlHandler(leaveOnBreak, FALSE);
     switch (ending) {
         case Ending::detached: say("detached from " + markerName + "; the game goes on."); return 0;
         case Ending::gameEnded: say("the game on " + markerName + " has ended."); return 0;
@@ -351,7 +365,9 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours) {
         switch (reply.kind) {
             case Reply::Kind::nobody: break;
             case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
-            case Reply::Kind::foreign: list.skipped.push_back({name, notYours(reply.peer, self)}); break;
+            case Reply::Kind::foreign:
+                list.skipped.push_back({name, notYours(reply.peer, self), reply.peer.known ? userName(reply.peer.user) : ""});
+                break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
         }
     }

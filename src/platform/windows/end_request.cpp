@@ -8,13 +8,13 @@ namespace {
 // The handler runs on a thread of the system's own: it only reaches these.
 std::atomic<HANDLE> requestEvent{nullptr};
 std::atomic<HANDLE> doneEvent{nullptr};
-std::atomic<int> requestedStatus{0};
+enum Requested : int { none, interrupt, close };
+std::atomic<int> requested{none};
 // A close gives the program 5 seconds (Windows' own limit): the game gets most of them.
 constexpr DWORD closeHoldMs = 4000;
 
-// The statuses the Linux door gives for the like signals: 128 + SIGINT, SIGHUP.
-constexpr int breakStatus = 128 + 2;
-constexpr int closeStatus = 128 + 1;
+// The signal number Linux gives the like interrupt, for the same exit status.
+constexpr int interruptSignal = 2;
 
 BOOL WINAPI onConsoleEvent(DWORD type) {
     HANDLE request = requestEvent.load();
@@ -25,11 +25,11 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
         // arrives here is ignored, as a key it is the sysop's.
         return TRUE;
     case CTRL_BREAK_EVENT:
-        requestedStatus.store(breakStatus);
+        requested.store(interrupt);
         ::SetEvent(request);
         return TRUE;
     default:  // the window closed, the sysop logged off, the machine shuts down
-        requestedStatus.store(closeStatus);
+        requested.store(close);
         ::SetEvent(request);
         if (HANDLE done = doneEvent.load()) ::WaitForSingleObject(done, closeHoldMs);
         return TRUE;
@@ -52,7 +52,11 @@ EndRequest::~EndRequest() {
     doneEvent.store(nullptr);
 }
 
-int EndRequest::pending() const { return ::WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0 ? requestedStatus.load() : 0; }
+std::optional<ProgramEnd> EndRequest::pending() const {
+    if (::WaitForSingleObject(event_.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+    if (requested.load() == interrupt) return ProgramEnd{.reason = ProgramEnd::Reason::signalled, .signal = interruptSignal};
+    return ProgramEnd{.reason = ProgramEnd::Reason::hungUp};
+}
 
 void EndRequest::ended() {
     if (done_.valid()) ::SetEvent(done_.get());

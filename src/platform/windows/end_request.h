@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+#include "common/errors.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
@@ -15,8 +18,9 @@ public:
     EndRequest& operator=(const EndRequest&) = delete;
 
     HANDLE event() const { return event_.get(); }
-    // The exit status the request asks for, 0 while none came.
-    int pending() const;
+    // The ending asked for, if any: a close is a hang-up (as SIGHUP on Linux), a
+    // Ctrl-Break an interrupt (as SIGINT).
+    std::optional<ProgramEnd> pending() const;
     // The game has ended: a held close may go on.
     void ended();
 

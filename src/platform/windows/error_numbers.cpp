@@ -8,8 +8,10 @@ namespace tarm {
 
 int16_t errorNumberForWin32(unsigned long code) {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND: return err::fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
+    // A missing folder on the way is a missing file, as Linux's one ENOENT says: the
+    // game tells the two apart nowhere, and its bad-path rules go by this number.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return err::fileNotFound;
     case ERROR_INVALID_DRIVE:
     case ERROR_DIRECTORY: return err::pathNotFound;
     case ERROR_TOO_MANY_OPEN_FILES: return err::tooManyFiles;

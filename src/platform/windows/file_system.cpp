@@ -106,6 +106,16 @@ FileInfo infoFromAttributes(DWORD attributes, std::uint64_t size, bool followLin
 int16_t gameErrorNumber(const SystemError& e) { return errorNumberForWin32(static_cast<unsigned long>(e.code)); }
 
 std::string describe(const SystemError& e) {
+    // The error log says the commonest failures in the same words on every system (the
+    // C library's, which msvcrt shares), so one line means one thing to every sysop.
+    switch (e.code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "No such file or directory";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    default: break;
+    }
     wchar_t* text = nullptr;
     const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                      nullptr, static_cast<DWORD>(e.code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);

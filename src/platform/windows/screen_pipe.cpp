@@ -12,22 +12,28 @@ namespace {
 
 // A tool that connects and never says what it wants is let go.
 constexpr double helloWait = 5.0;
-// Connections whose hello has not come yet. Each is one handle of the game's one wait,
-// which takes 64 at most, so fewer wait here than on a Unix socket.
-constexpr std::size_t mostKnocks = 16;
+// Connections whose hello has not come yet. A burst of watchers fits; one more than
+// that is told so, and no waiting one is ever put out for it.
+constexpr std::size_t mostKnocks = 64;
 constexpr DWORD pipeBuffer = 64 * 1024;
 
 double nowSeconds() { return static_cast<double>(GetTickCount64()) / 1000.0; }
 
 HANDLE newEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
 
+// Waits until the operation has ended. Not by its event: the watchers share one, which
+// another operation may have set.
+void waitDone(HANDLE pipe, OVERLAPPED* ov) {
+    DWORD n = 0;
+    while (!GetOverlappedResult(pipe, ov, &n, FALSE) && GetLastError() == ERROR_IO_INCOMPLETE) Sleep(1);
+}
+
 // Ends every operation still on its way, so no buffer is written after it is gone.
 void cancelAndClose(HANDLE pipe, OVERLAPPED* a, bool aPending, OVERLAPPED* b = nullptr, bool bPending = false) {
     if (pipe == INVALID_HANDLE_VALUE) return;
     CancelIoEx(pipe, nullptr);
-    DWORD n = 0;
-    if (aPending) GetOverlappedResult(pipe, a, &n, TRUE);
-    if (bPending) GetOverlappedResult(pipe, b, &n, TRUE);
+    if (aPending) waitDone(pipe, a);
+    if (bPending) waitDone(pipe, b);
     CloseHandle(pipe);
 }
 
@@ -106,67 +112,83 @@ bool processRuns(DWORD id) {
 
 }  // namespace
 
-PipeWatcher::PipeWatcher(HANDLE pipe, int rows, int cols) : pipe_(pipe), rows_(rows), cols_(cols) {
-    readOv_.hEvent = newEvent();
-    writeOv_.hEvent = newEvent();
+PipeWatcher::PipeWatcher(HANDLE pipe, TerminalSize size, HANDLE activity) : pipe_(pipe), size_(size) {
+    readOv_.hEvent = activity;
+    writeOv_.hEvent = activity;
     startRead();
 }
 
-PipeWatcher::~PipeWatcher() {
-    cancelAndClose(pipe_, &readOv_, reading_, &writeOv_, writePending_);
-    CloseHandle(readOv_.hEvent);
-    CloseHandle(writeOv_.hEvent);
-}
+PipeWatcher::~PipeWatcher() { cancelAndClose(pipe_, &readOv_, reading_, &writeOv_, writePending_); }
 
 void PipeWatcher::startRead() {
-    if (gone_ || reading_) return;
-    ResetEvent(readOv_.hEvent);
+    if (lost_ || reading_) return;
     if (ReadFile(pipe_, readBuffer_, sizeof readBuffer_, nullptr, &readOv_) || GetLastError() == ERROR_IO_PENDING)
         reading_ = true;
     else
-        gone_ = true;
+        lost_ = true;
 }
 
-std::vector<AttachMessage> PipeWatcher::take() {
-    std::vector<AttachMessage> messages;
-    while (reading_ && !gone_) {
-        DWORD n = 0;
+void PipeWatcher::take(std::string_view bytes) {
+    framing_.feed(bytes);
+    while (auto m = framing_.next()) {
+        if (m->kind == AttachMessage::Kind::keys) {
+            decoder_.feedAt(m->keys, nowSeconds());
+        } else if (m->rows > 0 && m->cols > 0) {
+            size_ = TerminalSize{m->rows, m->cols};
+            presenter_.redrawAll();
+        }
+    }
+    // A tool that speaks something else is not one of ours: nothing more for it.
+    if (framing_.broken()) lost_ = true;
+}
+
+bool PipeWatcher::pump() {
+    bool moved = false;
+    DWORD n = 0;
+    while (reading_ && !lost_) {
         if (!GetOverlappedResult(pipe_, &readOv_, &n, FALSE)) {
             if (GetLastError() == ERROR_IO_INCOMPLETE) break;
             reading_ = false;
-            gone_ = true;
-            break;
+            lost_ = true;
+        } else {
+            reading_ = false;
+            take(std::string_view(readBuffer_, n));
+            startRead();
         }
-        reading_ = false;
-        reader_.feed(std::string_view(readBuffer_, n));
-        while (auto m = reader_.next()) messages.push_back(*m);
-        if (reader_.broken()) gone_ = true;
-        startRead();
+        moved = true;
     }
-    return messages;
+    if (writePending_ && !lost_) {
+        if (GetOverlappedResult(pipe_, &writeOv_, &n, FALSE)) {
+            writePending_ = false;
+            moved = true;
+        } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
+            writePending_ = false;
+            lost_ = true;
+            moved = true;
+        }
+    }
+    return moved;
 }
 
-bool PipeWatcher::ready() {
-    if (gone_) return false;
-    if (!writePending_) return true;
-    DWORD n = 0;
-    if (GetOverlappedResult(pipe_, &writeOv_, &n, FALSE)) {
-        writePending_ = false;
-        return true;
-    }
-    if (GetLastError() != ERROR_IO_INCOMPLETE) gone_ = true;
-    return false;
+bool PipeWatcher::keyReady() {
+    decoder_.expire(nowSeconds());
+    return !lost_ && decoder_.hasKey();
 }
 
-void PipeWatcher::send(std::string bytes) {
-    if (gone_ || writePending_ || bytes.empty()) return;
-    writing_ = std::move(bytes);
-    ResetEvent(writeOv_.hEvent);
+std::string PipeWatcher::takeKey() { return keyReady() ? decoder_.takeKey() : std::string(); }
+
+int PipeWatcher::escapeWaitMs() const { return decoder_.waitMs(nowSeconds()); }
+
+bool PipeWatcher::present(const ScreenModel& model) {
+    if (lost_ || writePending_) return false;
+    writing_ = presenter_.next(model, size_);
+    if (writing_.empty()) return false;
     if (WriteFile(pipe_, writing_.data(), static_cast<DWORD>(writing_.size()), nullptr, &writeOv_) ||
         GetLastError() == ERROR_IO_PENDING)
         writePending_ = true;
     else
-        gone_ = true;
+        lost_ = true;
+    return true;
 }
 
 void removeOrphanMarkers(const std::function<std::optional<int>(const std::string&)>& processOf) {
@@ -200,6 +222,7 @@ ScreenPipe::ScreenPipe(std::string markerName) : marker_(std::move(markerName)) 
     const std::string sddl = "D:P(A;;GA;;;" + self_ + ")(A;;GA;;;BA)";
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &security_, nullptr)) return;
     listenOv_.hEvent = newEvent();
+    activity_ = newEvent();
     if (!listen(true)) return;
     if (!writeMarker(marker_)) {
         cancelAndClose(listening_, &listenOv_, !connected_);
@@ -217,6 +240,7 @@ ScreenPipe::~ScreenPipe() {
     }
     if (listening_ != INVALID_HANDLE_VALUE) cancelAndClose(listening_, &listenOv_, !connected_);
     if (listenOv_.hEvent) CloseHandle(listenOv_.hEvent);
+    if (activity_) CloseHandle(activity_);
     if (security_) LocalFree(security_);
 }
 
@@ -244,7 +268,11 @@ bool ScreenPipe::listen(bool first) {
 
 void ScreenPipe::addWaitHandles(std::vector<HANDLE>& handles) const {
     if (listening_ != INVALID_HANDLE_VALUE) handles.push_back(listenOv_.hEvent);
-    for (const auto& k : knocks_) handles.push_back(k->ov.hEvent);
+    if (outcome_ == Outcome::offered) handles.push_back(activity_);
+}
+
+void ScreenPipe::beginPass() {
+    if (activity_) ResetEvent(activity_);
 }
 
 double ScreenPipe::secondsToNextLetGo() const {
@@ -255,7 +283,6 @@ double ScreenPipe::secondsToNextLetGo() const {
 void ScreenPipe::closeKnock(Knock& k) {
     cancelAndClose(k.pipe, &k.ov, k.reading);
     k.pipe = INVALID_HANDLE_VALUE;
-    CloseHandle(k.ov.hEvent);
 }
 
 void ScreenPipe::takeConnection(std::vector<std::unique_ptr<PipeWatcher>>& watchers,
@@ -288,11 +315,10 @@ void ScreenPipe::takeConnection(std::vector<std::unique_ptr<PipeWatcher>>& watch
         }
         auto k = std::make_unique<Knock>();
         k->pipe = pipe;
-        k->ov = OVERLAPPED{};
-        k->ov.hEvent = newEvent();
+        k->ov.hEvent = activity_;
         k->since = nowSeconds();
-        k->reading = false;
         knocks_.push_back(std::move(k));
+        moved_ = true;
     }
 }
 
@@ -311,12 +337,12 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             }
             k.reading = false;
             k.hello.append(k.buffer, n);
+            moved_ = true;
         }
         if (!k.hello.empty()) {
             if (k.hello[0] == queryHello) {
                 sendAndClose(k.pipe, status());
                 k.pipe = INVALID_HANDLE_VALUE;
-                CloseHandle(k.ov.hEvent);
                 return true;
             }
             if (k.hello[0] != attachHello) {
@@ -325,29 +351,28 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
             }
             if (k.hello.size() == attachHelloSize) {
                 const AttachMessage size = decodeAttachHello(k.hello);
-                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, size.rows, size.cols));
+                TerminalSize shown;
+                if (size.rows > 0 && size.cols > 0) shown = TerminalSize{size.rows, size.cols};
+                watchers.push_back(std::make_unique<PipeWatcher>(k.pipe, shown, activity_));
                 k.pipe = INVALID_HANDLE_VALUE;
-                CloseHandle(k.ov.hEvent);
                 return true;
             }
         }
         // Never more than the hello: what follows belongs to the watcher.
         const std::size_t want = k.hello.empty() ? 1 : attachHelloSize - k.hello.size();
-        ResetEvent(k.ov.hEvent);
         if (!ReadFile(k.pipe, k.buffer, static_cast<DWORD>(want), nullptr, &k.ov) && GetLastError() != ERROR_IO_PENDING) {
             closeKnock(k);
             return true;
         }
         k.reading = true;
+        moved_ = true;
     }
     if (now - k.since >= helloWait) {
         CancelIoEx(k.pipe, nullptr);
-        DWORD n = 0;
-        GetOverlappedResult(k.pipe, &k.ov, &n, TRUE);
+        if (k.reading) waitDone(k.pipe, &k.ov);
         k.reading = false;
         refuse(k.pipe, "tarmade: no hello within 5 seconds; closed");
         k.pipe = INVALID_HANDLE_VALUE;
-        CloseHandle(k.ov.hEvent);
         return true;
     }
     return false;
@@ -355,6 +380,7 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
 
 std::vector<std::unique_ptr<PipeWatcher>> ScreenPipe::serve(const std::function<std::string()>& status) {
     std::vector<std::unique_ptr<PipeWatcher>> watchers;
+    moved_ = false;
     if (outcome_ != Outcome::offered) return watchers;
     takeConnection(watchers, status);
     const double now = nowSeconds();

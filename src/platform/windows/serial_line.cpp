@@ -92,8 +92,15 @@ void SerialLine::startRead() {
         readOp_ = OVERLAPPED{};
         readOp_.hEvent = readDone_.get();
         ::ResetEvent(readDone_.get());
+        // What has arrived is taken whole; with nothing there, one byte is waited for
+        // (a read of more would wait for all of them under some serial drivers).
+        COMSTAT stat{};
+        DWORD errors = 0;
+        DWORD want = ::ClearCommError(port_.get(), &errors, &stat) && stat.cbInQue > 0
+                         ? std::min<DWORD>(stat.cbInQue, sizeof readBuf_)
+                         : 1;
         DWORD n = 0;
-        if (::ReadFile(port_.get(), readBuf_, sizeof readBuf_, &n, &readOp_)) {
+        if (::ReadFile(port_.get(), readBuf_, want, &n, &readOp_)) {
             input_.feed(std::string_view(readBuf_, n), monotonicSeconds());
             // Nothing within the read's time: the next pass of the wait starts another.
             if (n == 0) return;

@@ -32,7 +32,9 @@ public:
     bool clearToSend() override;
     void close() override;
     int sequenceWaitMs() const override;
-    HANDLE waitHandle() const override { return dropped_ || closed_ ? nullptr : readDone_.get(); }
+    // The pending read's event; nothing while no read is pending (its event could stay
+    // signalled from a read already taken, and the wait would spin).
+    HANDLE waitHandle() const override { return dropped_ || closed_ || !reading_ ? nullptr : readDone_.get(); }
 
 private:
     void startRead();

@@ -1,9 +1,13 @@
 #include "platform/windows/windows_console.h"
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 #include <utility>
 
+#include "common/cp437_table.h"
 #include "common/cp437_utf8.h"
+#include "platform/key_decoder.h"
 #include "platform/windows/console_keys.h"
 
 namespace tarm::windows {
@@ -61,31 +65,31 @@ void WindowsConsole::take() {
     if (!::GetConsoleMode(out_, &savedOutMode_) || !::GetConsoleMode(in_, &savedInMode_)) return;
     savedOutputCp_ = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(437);
-    ::SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN);
+    ::SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
     // Keys as typed, Ctrl-C among them; size changes as events.
     ::SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
     shown_ = true;
-    size_ = windowSize();
     keys_ = std::make_shared<Keys>();
     std::thread(readKeys, in_, keys_).detach();
-}
-
-TerminalSize WindowsConsole::windowSize() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(out_, &info)) return {};
-    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 HANDLE WindowsConsole::keyEvent() const { return keys_ && !restored_ ? keys_->event.get() : nullptr; }
 
 bool WindowsConsole::keyReady() {
+    if (offer_) {
+        offer_->serve(model_);
+        if (offer_->keyWaiting()) return true;
+    }
     if (!keys_) return false;
     std::lock_guard<std::mutex> hold(keys_->lock);
     return !keys_->waiting.empty();
 }
 
 std::string WindowsConsole::readKey() {
-    if (!keys_ || restored_) return {};
+    if (restored_) return {};
+    if (offer_)
+        if (std::optional<std::string> key = offer_->takeKey()) return *key;
+    if (!keys_) return {};
     std::string key;
     bool resized = false;
     {
@@ -98,8 +102,7 @@ std::string WindowsConsole::readKey() {
         if (keys_->waiting.empty()) ::ResetEvent(keys_->event.get());
     }
     if (resized) {
-        size_ = windowSize();
-        last_.reset();
+        last_.reset();  // drawn again whole at the new size
         present();
     }
     asSysopKey(key);
@@ -107,19 +110,35 @@ std::string WindowsConsole::readKey() {
 }
 
 void WindowsConsole::present() {
-    if (!shown_ || restored_) return;
-    if (keys_) {
-        std::lock_guard<std::mutex> hold(keys_->lock);
-        if (std::exchange(keys_->resized, false)) {
-            size_ = windowSize();
-            last_.reset();
-        }
-    }
+    if (restored_) return;
+    if (offer_) offer_->serve(model_);
+    if (!shown_) return;
     Frame next = Frame::of(model_);
     if (last_ && *last_ == next) return;
-    std::string bytes = renderFrame(last_ ? &*last_ : nullptr, next, size_);
+    drawCells(next);
     last_ = next;
-    if (!bytes.empty()) writeUtf8(out_, bytes);
+}
+
+// The cells go straight into the console's buffer, colours as its attributes (the PC's
+// own order of bits), so no escape sequence has to be understood on the way.
+void WindowsConsole::drawCells(const Frame& frame) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(out_, &info)) return;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(ScreenModel::rows * ScreenModel::cols));
+    for (int r = 1; r <= ScreenModel::rows; ++r)
+        for (int c = 1; c <= ScreenModel::cols; ++c) {
+            const Cell& cell = frame.cell(r, c);
+            CHAR_INFO& out = cells[static_cast<std::size_t>((r - 1) * ScreenModel::cols + (c - 1))];
+            out.Char.UnicodeChar = cell.ch == 0 ? L' ' : static_cast<wchar_t>(cp437CodePoints[cell.ch]);
+            out.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
+        }
+    // The top-left corner of the window, clipped to it: a smaller console shows what fits.
+    const SHORT top = info.srWindow.Top, left = info.srWindow.Left;
+    SMALL_RECT where{left, top, static_cast<SHORT>(std::min<int>(info.srWindow.Right, left + ScreenModel::cols - 1)),
+                     static_cast<SHORT>(std::min<int>(info.srWindow.Bottom, top + ScreenModel::rows - 1))};
+    ::WriteConsoleOutputW(out_, cells.data(), COORD{ScreenModel::cols, ScreenModel::rows}, COORD{0, 0}, &where);
+    ::SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(left + frame.cursorCol - 1),
+                                           static_cast<SHORT>(top + frame.cursorRow - 1)});
 }
 
 void WindowsConsole::restore() {
@@ -127,7 +146,19 @@ void WindowsConsole::restore() {
     present();
     restored_ = true;
     if (!shown_) return;
-    std::string text = "\x1b[0m\x1b[2J\x1b[H";
+    // The console as it was, cleared, and the text area printed for the sysop to read.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(out_, &info)) {
+        DWORD n = 0;
+        const DWORD all = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        ::FillConsoleOutputCharacterW(out_, L' ', all, COORD{0, 0}, &n);
+        ::FillConsoleOutputAttribute(out_, info.wAttributes, all, COORD{0, 0}, &n);
+        ::SetConsoleCursorPosition(out_, COORD{0, 0});
+    }
+    ::SetConsoleMode(in_, savedInMode_);
+    ::SetConsoleMode(out_, savedOutMode_);
+    if (savedOutputCp_) ::SetConsoleOutputCP(savedOutputCp_);
+    std::string text;
     int last = 0;
     for (int r = 1; r <= ScreenModel::textRows; ++r)
         if (model_.rowText(r).find_first_not_of(' ') != std::string::npos) last = r;
@@ -137,10 +168,7 @@ void WindowsConsole::restore() {
         text += cp437GlyphsUtf8(row);
         text += "\r\n";
     }
-    writeUtf8(out_, text + "\x1b[?25h");
-    ::SetConsoleMode(in_, savedInMode_);
-    ::SetConsoleMode(out_, savedOutMode_);
-    if (savedOutputCp_) ::SetConsoleOutputCP(savedOutputCp_);
+    writeUtf8(out_, text);
 }
 
 namespace {

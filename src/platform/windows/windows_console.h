@@ -8,12 +8,13 @@
 #include "platform/console.h"
 #include "platform/frame_renderer.h"
 #include "platform/platform.h"
+#include "platform/windows/screen_offer.h"
 #include "platform/windows/win32.h"
 
 namespace tarm::windows {
 
 // The local console: the screen model drawn on the Windows console the program runs
-// in (virtual-terminal sequences, code page 437, the status line on row 25), and the
+// in (its cells written as they are, code page 437, the status line on row 25), and the
 // sysop's keys. Keys are read by a thread of their own blocked in ReadConsoleInputW
 // (console handles do not wake a wait under every console host); it signals keyEvent(),
 // which the one wait includes. Without a console the game runs headless.
@@ -33,7 +34,7 @@ public:
     void runShell(const std::string&) override {}
     bool keyFromShellSeat() override { return false; }
     void present() override;
-    bool keyboardPresent() override { return shown_; }
+    bool keyboardPresent() override { return shown_ || (offer_ && offer_->watched()); }
 
     // Only the first decision from undecided counts.
     void choose(LocalScreen where);
@@ -41,6 +42,9 @@ public:
     // Signalled while keys wait; nothing without a console.
     HANDLE keyEvent() const;
     bool keyReady();
+    // The sysop's watchers on the screen pipe: drawn with every frame, their keys read
+    // as the console's.
+    void watchedThrough(ScreenOffer* offer) { offer_ = offer; }
     // The last frame drawn, the console's modes as they were, and the text area printed
     // for the sysop to read. Safe to call more than once.
     void restore();
@@ -50,7 +54,7 @@ public:
 
 private:
     void take();
-    TerminalSize windowSize() const;
+    void drawCells(const Frame& frame);
 
     ScreenModel model_;
     LocalScreen where_ = LocalScreen::undecided;
@@ -59,8 +63,8 @@ private:
     UINT savedOutputCp_ = 0;
     bool shown_ = false, restored_ = false;
     std::optional<Frame> last_;
-    TerminalSize size_;
     std::shared_ptr<Keys> keys_;
+    ScreenOffer* offer_ = nullptr;
 };
 
 }  // namespace tarm::windows

@@ -1,6 +1,7 @@
 // A small Windows BBS of our own, for the door's end-to-end tests under Wine: it hands
 // a caller over the way Windows BBSes do. It listens on a loopback port, accepts its
-// callers, gives each the next node, duplicates the caller's socket as an inheritable
+// callers, does the telnet as a BBS does (a door on a DOOR32 socket speaks none), gives
+// each the next node, duplicates the caller's socket as an inheritable
 // handle, writes that handle's number into the node's DOOR32.SYS (comm type 2) and
 // starts the door's executable directly (never through a batch file, which would not
 // pass the handle on). When the door ends, the BBS greets its caller again on its own
@@ -131,6 +132,13 @@ unsigned long long handleForDoor(Node& node, HANDLE& inheritable) {
     return reinterpret_cast<unsigned long long>(inheritable);
 }
 
+// The client echoes nothing and sends each key as typed: the BBS's telnet, before the
+// door gets the socket. The client's answers reach the door, which takes them out.
+void negotiateTelnet(SOCKET caller) {
+    const char willEchoAndGoAhead[] = {'\xff', '\xfb', '\x01', '\xff', '\xfb', '\x03'};
+    send(caller, willEchoAndGoAhead, sizeof willEchoAndGoAhead, 0);
+}
+
 void startDoor(Node& node) {
     const std::string folder = nodeFolder(node.number);
     CreateDirectoryA(settings.nodesDir.c_str(), nullptr);
@@ -199,6 +207,7 @@ int main(int argc, char** argv) {
         node.caller = accept(listener, nullptr, nullptr);
         if (node.caller == INVALID_SOCKET) fail("accept");
         SetHandleInformation(reinterpret_cast<HANDLE>(node.caller), HANDLE_FLAG_INHERIT, 0);
+        negotiateTelnet(node.caller);
         startDoor(node);
         nodes.push_back(node);
     }

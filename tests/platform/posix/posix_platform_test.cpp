@@ -138,7 +138,8 @@ TEST(PosixPlatform, SerialDeviceThatIsNotThereIsUnavailable) {
     PosixPlatform p(-1, -1);
     try {
         LineRequest r;
-        r.line = LineRequest::SerialDevice{.path = "/dev/tarmade-no-such-tty", .baudRate = 2400};
+        r.line = LineRequest::SerialDevice{.path = "/dev/tarmade-no-such-tty"};
+        r.baudRate = 2400;
         r.portName = "COM1:";
         p.openChannel(r);
         FAIL();
