@@ -166,7 +166,7 @@ constexpr int temporaryNameTries = 1000;
 
 bool isTrustedOwner(const fsys::FileInfo& info) { return info.ours || info.administrators; }
 
-TemporaryFile makeTemporaryFor(const std::string& target) {
+TemporaryFile makeTemporaryFor(const std::string& target, bool ownerOnly) {
     // An empty name would make a temporary that no rename can place.
     if (target.empty() || folderPart(target).size() == target.size())
         throw GameError{err::badFileName, "a temporary file for \"" + target + "\", which names no file"};
@@ -179,7 +179,7 @@ TemporaryFile makeTemporaryFor(const std::string& target) {
         // planted) is left alone, and the next name is one nobody can know in advance.
         const std::uint64_t number = tries == 0 ? 1 : 2 + fsys::unpredictableNumber() % 999'999'999'999u;
         temp.path = dir + tempName(base, process, number);
-        const SystemError e = fsys::openFile(temp.path, fsys::OpenFor::creating, temp.file);
+        const SystemError e = fsys::openFile(temp.path, fsys::OpenFor::creating, temp.file, ownerOnly);
         if (!e) return temp;
         if (e.kind != Kind::nameTaken && e.kind != Kind::isLink) raise(e, "create " + temp.path);
     }

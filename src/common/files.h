@@ -108,7 +108,8 @@ struct TemporaryFile {
     std::string path;
     fsys::File file;
 };
-TemporaryFile makeTemporaryFor(const std::string& target);
+// With ownerOnly it is made readable by its owner alone from its first moment.
+TemporaryFile makeTemporaryFor(const std::string& target, bool ownerOnly = false);
 
 // Writes the bytes, flushes them and closes the file; a failure raises GameError.
 void writeAndFlush(TemporaryFile& temp, std::string_view bytes);

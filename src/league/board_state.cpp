@@ -68,7 +68,14 @@ std::string stateText(const BoardState& state) {
     std::string out = "state " + std::to_string(state.board) + " " + std::to_string(state.number) + "\n";
     out += "name " + state.boardName + "\n";
     for (const LeagueEntry& e : state.entries) out += "entry " + e.profit + " " + e.date + " " + e.name + "\n";
+    if (state.isSigned()) out += "signed " + signatureText(state.signature) + "\n";
     return out + "end\n";
+}
+
+std::string stateContent(std::string_view league, const BoardState& state) {
+    BoardState bare = state;
+    bare.signature = {};
+    return "league " + std::string(league) + "\n" + stateText(bare);
 }
 
 std::vector<std::string_view> splitAtLineFeeds(std::string_view bytes) {
@@ -121,6 +128,14 @@ StatesReading readStates(const std::vector<std::string_view>& lines, std::size_t
             if (hasControl(entry->name)) out.controlText = true;
             if (s.entries.size() == entriesLimit) return fail("more than ten entries");
             s.entries.push_back(*entry);
+        }
+        if (const auto signature = at < lines.size() ? after(lines[at], "signed") : std::nullopt) {
+            const auto read = readSignatureText(*signature);
+            if (!read || *read == Signature{}) return fail("a state's signature out of shape");
+            s.signature = *read;
+            ++at;
+        } else {
+            out.unsigned_ = true;
         }
         if (at >= lines.size() || lines[at] != "end") return fail("a state without its end");
         ++at;

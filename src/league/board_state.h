@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "league/league_keys.h"
+
 namespace tarm {
 
 // One driver of a board's top ten as the league carries it: name without its padding
@@ -22,7 +24,9 @@ struct BoardState {
     uint64_t number = 0;
     std::string boardName;
     std::vector<LeagueEntry> entries;  // best first, at most ten
+    Signature signature{};             // the board's own, over stateContent; zeros: unsigned
     bool operator==(const BoardState&) const = default;
+    bool isSigned() const { return signature != Signature{}; }
 };
 
 // The newest state known of each board, by board number.
@@ -35,8 +39,12 @@ inline constexpr std::size_t boardNameLimit = 20, driverNameLimit = 20, entriesL
 bool isControlByte(char c);
 
 // The lines of a state, each ended by a line feed: "state B N", "name TEXT", one
-// "entry PROFIT DATE NAME" per driver, "end".
+// "entry PROFIT DATE NAME" per driver, "signed SIGNATURE" when it is signed, "end".
 std::string stateText(const BoardState& state);
+
+// What a board signs of its state: the league's name and the state's lines without
+// their signature, so a state holds only in the league it was made for.
+std::string stateContent(std::string_view league, const BoardState& state);
 
 // Reads states from lines as stateText writes them, from `at` on, until a line that is
 // no "state" line. A state out of shape is a reason; a text with a control byte is
@@ -45,6 +53,7 @@ struct StatesReading {
     std::vector<BoardState> states;
     std::string malformed;    // empty when the lines are well formed
     bool controlText = false;  // a name or board name holds a control byte
+    bool unsigned_ = false;    // a state without its "signed" line
 };
 StatesReading readStates(const std::vector<std::string_view>& lines, std::size_t& at);
 

@@ -12,7 +12,7 @@ namespace tarm {
 
 namespace {
 
-constexpr std::size_t secretMinimum = 16, valueLimit = 4096;
+constexpr std::size_t valueLimit = 4096;
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
@@ -57,13 +57,6 @@ std::optional<int> boardNumber(std::string_view s) {
     return static_cast<int>(*n);
 }
 
-// A key as a message may show it: short, printable.
-std::string shownKey(std::string_view key) {
-    std::string out;
-    for (char c : key.substr(0, 24)) out += isControlByte(c) ? '?' : c;
-    return out;
-}
-
 class Reader {
 public:
     std::string take(std::size_t lineNo, const std::string& key, std::string value);
@@ -74,19 +67,40 @@ private:
     std::string at(std::size_t lineNo) const { return "LEAGUE.CFG line " + std::to_string(lineNo) + ": "; }
     std::map<std::string, std::size_t> seen_;
     std::size_t firstSend_ = 0;
+    std::map<int, std::size_t> keyLines_, sendLines_;
+    std::map<PublicKey, int> keyOwners_;
 };
+
+// The word and board number of "send N" or "key N": the number, or nothing when the
+// line's key is not that word; `bad` when the number is missing or out of range.
+std::optional<int> numbered(const std::string& lower, std::string_view word, bool& bad) {
+    if (lower.rfind(word, 0) != 0 || !(lower.size() == word.size() || lower[word.size()] == ' ' || lower[word.size()] == '\t'))
+        return std::nullopt;
+    const auto n = boardNumber(trimmed(std::string_view(lower).substr(word.size())));
+    bad = !n;
+    return n ? n : std::optional<int>(0);
+}
 
 std::string Reader::take(std::size_t lineNo, const std::string& key, std::string value) {
     const std::string lower = lowerCase(key);
     std::string slot = lower;
-    std::optional<int> sendTo;
-    if (lower.rfind("send", 0) == 0 && (lower.size() == 4 || lower[4] == ' ' || lower[4] == '\t')) {
-        sendTo = boardNumber(trimmed(lower.substr(4)));
-        if (!sendTo) return at(lineNo) + "'send N' needs a board number N from 1 to 9999";
+    bool bad = false;
+    const std::optional<int> sendTo = numbered(lower, "send", bad);
+    if (bad) return at(lineNo) + "'send N' needs a board number N from 1 to 9999";
+    const std::optional<int> keyOf = sendTo ? std::nullopt : numbered(lower, "key", bad);
+    if (bad) return at(lineNo) + "'key N' needs a board number N from 1 to 9999";
+    if (sendTo) {
         slot = "send " + std::to_string(*sendTo);
-    } else if (lower != "league" && lower != "board" && lower != "name" && lower != "hub" && lower != "secret" &&
-               lower != "inbound") {
-        return at(lineNo) + "unknown key '" + shownKey(key) + "'";
+    } else if (keyOf) {
+        slot = "key " + std::to_string(*keyOf);
+    } else if (lower == "secret") {
+        return at(lineNo) +
+               "the league now uses a key pair for each board, not a shared secret: make this board's with "
+               "tarmade --league-key, give its public key to the hub's coordinator, and put the hub's in place of "
+               "this line as 'key N = ...' (N: the hub's board number)";
+    } else if (lower != "league" && lower != "board" && lower != "name" && lower != "hub" && lower != "inbound") {
+        // What was typed is not shown: a value typed without its key would be.
+        return at(lineNo) + "unknown key (the keys are league, board, name, hub, inbound, send N and key N)";
     }
     if (const auto first = seen_.find(slot); first != seen_.end())
         return at(lineNo) + "'" + slot + "' again (first on line " + std::to_string(first->second) + ")";
@@ -96,7 +110,17 @@ std::string Reader::take(std::size_t lineNo, const std::string& key, std::string
 
     if (sendTo) {
         if (firstSend_ == 0) firstSend_ = lineNo;
+        sendLines_[*sendTo] = lineNo;
         config.sends.push_back({*sendTo, value});
+    } else if (keyOf) {
+        const auto read = readKeyText(value);
+        if (!read) return at(lineNo) + "'" + slot + "' is not a public key as tarmade --league-key prints it";
+        if (const auto other = keyOwners_.find(*read); other != keyOwners_.end())
+            return at(lineNo) + "the key of board " + std::to_string(*keyOf) + " is board " +
+                   std::to_string(other->second) + "'s too (line " + std::to_string(keyLines_[other->second]) + ")";
+        keyOwners_[*read] = *keyOf;
+        keyLines_[*keyOf] = lineNo;
+        config.keys[*keyOf] = *read;
     } else if (lower == "league") {
         if (value.size() > 16 || !lettersAndDigits(value))
             return at(lineNo) + "the league's name is 1 to 16 letters and digits";
@@ -112,9 +136,6 @@ std::string Reader::take(std::size_t lineNo, const std::string& key, std::string
         if (control || name.size() > boardNameLimit)
             return at(lineNo) + "the board's name is at most 20 characters, none of them a control character";
         config.name = name;
-    } else if (lower == "secret") {
-        if (value.size() < secretMinimum) return at(lineNo) + "the secret must be at least 16 characters";
-        config.secret = std::move(value);
     } else {
         config.inbound = value;
     }
@@ -122,7 +143,7 @@ std::string Reader::take(std::size_t lineNo, const std::string& key, std::string
 }
 
 std::string Reader::finish() {
-    for (const char* key : {"league", "board", "name", "hub", "secret", "inbound"})
+    for (const char* key : {"league", "board", "name", "hub", "inbound"})
         if (!seen_.count(key)) return std::string("LEAGUE.CFG: no '") + key + " = ...' line";
     if (config.sends.empty()) return "LEAGUE.CFG: no 'send N = PATH' line (the folder your mailer sends from to board N)";
     for (const LeagueConfig::Send& s : config.sends)
@@ -130,16 +151,25 @@ std::string Reader::finish() {
             return at(seen_["send " + std::to_string(s.board)]) + "this board does not send to itself";
     if (config.board != config.hub && (config.sends.size() != 1 || config.sends.front().board != config.hub))
         return at(firstSend_) + "a member sends to its hub only (send " + std::to_string(config.hub) + " = PATH)";
+    for (const auto& [b, line] : keyLines_) {
+        if (b == config.board)
+            return at(line) + "this board's own key is its LEAGUE.KEY: LEAGUE.CFG names the keys of the others";
+        if (!sendLines_.count(b))
+            return at(line) + (config.isHub() ? "a key of board " + std::to_string(b) + ", which has no 'send " +
+                                                    std::to_string(b) + " = PATH' line"
+                                              : std::string("a member names its hub's key only (key ") +
+                                                    std::to_string(config.hub) + " = ...)");
+    }
+    for (const auto& [b, line] : sendLines_)
+        if (!keyLines_.count(b))
+            return "LEAGUE.CFG: no 'key " + std::to_string(b) + " = ...' line (" +
+                   (config.isHub() ? "the public key board " + std::to_string(b) + "'s sysop gave you"
+                                   : std::string("the hub's public key, from the league's coordinator")) +
+                   ")";
     return {};
 }
 
 }  // namespace
-
-LeagueLinks LeagueConfig::links() const {
-    LeagueLinks l{board, hub, {}};
-    for (const Send& s : sends) l.sendTo.push_back(s.board);
-    return l;
-}
 
 LeagueConfigReading parseLeagueConfig(const std::vector<std::string>& lines) {
     Reader reader;
@@ -174,9 +204,6 @@ std::string exampleLeagueConfig() {
         "name = Your BBS Name",
         "# The hub's board number (on the hub, its own number).",
         "hub = 1",
-        "# The league's shared secret, at least 16 characters, the same on every board.",
-        "# Every packet is signed with it; keep this file readable by the BBS's user only.",
-        "secret = change-me-to-the-league-secret",
         "# Your mailer's secure (password-protected) inbound, where received files land.",
         "inbound = /var/spool/ftn/inbound",
         "# One 'send N = PATH' for each board this board sends to: PATH is the folder your",
@@ -185,6 +212,12 @@ std::string exampleLeagueConfig() {
         "#   send 2 = /var/spool/ftn/boxes/board2",
         "#   send 3 = /var/spool/ftn/boxes/board3",
         "send 1 = /var/spool/ftn/boxes/hub",
+        "# One 'key N = KEY' beside each send line: board N's public key, as tarmade",
+        "# --league-key printed it on that board. A member names its hub's key (ask the",
+        "# league's coordinator); the hub names each member's. This board's own key pair",
+        "# is LEAGUE.KEY, made once with tarmade --league-key. (The A's below are a",
+        "# placeholder of the key's length, not a key: nothing is signed with it.)",
+        "key 1 = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
     };
     std::string out;
     for (const char* l : lines) out += std::string(l) + "\r\n";

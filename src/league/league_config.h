@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "league/merge.h"
+#include <map>
+
+#include "league/league_keys.h"
 
 namespace tarm {
 
@@ -17,18 +19,20 @@ struct LeagueConfig {
     int board = 0;        // 1-9999
     std::string name;     // the board's name beside its drivers, code page 437
     int hub = 0;          // the hub's board number; on the hub its own
-    std::string secret;   // at least 16 characters; never shown
     std::string inbound;  // the mailer's secure inbound
     struct Send {
         int board;
         std::string path;
     };
     std::vector<Send> sends;  // a member: the hub alone; the hub: each member
-    LeagueLinks links() const;
+    // The public keys of the boards this one takes packets from: a member's names its
+    // hub's; the hub's one for each member, beside its send line.
+    std::map<int, PublicKey> keys;
+    bool isHub() const { return board == hub; }
 };
 
 // The file read, or the problem in one line that names the line at fault (or the key
-// that is missing). The secret's value is never part of a problem.
+// that is missing). A problem never repeats what was typed before an '='.
 struct LeagueConfigReading {
     LeagueConfig config;
     std::string problem;

@@ -62,14 +62,53 @@ std::vector<LeagueEntry> boardEntries(const ScoreboardState& board) {
     return out;
 }
 
+namespace {
+
+// Days since 1970-01-01 of a civil date, and back (the proleptic Gregorian calendar).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2);
+}
+
+}  // namespace
+
+uint64_t clockStamp(const std::string& systemDate, const std::string& time, int daysAhead) {
+    if (systemDate.size() != 10 || time.size() < 8) return 0;
+    // Two or four digits, leading zeros and all; -1 otherwise.
+    const auto num = [](const std::string& text, std::size_t at, std::size_t count) -> int64_t {
+        int64_t n = 0;
+        for (std::size_t k = at; k < at + count; ++k) {
+            if (text[k] < '0' || text[k] > '9') return -1;
+            n = n * 10 + (text[k] - '0');
+        }
+        return n;
+    };
+    const int64_t mo = num(systemDate, 0, 2), da = num(systemDate, 3, 2), yr = num(systemDate, 6, 4),
+                  hh = num(time, 0, 2), mi = num(time, 3, 2), ss = num(time, 6, 2);
+    if (mo < 1 || mo > 12 || da < 1 || da > 31 || yr < 0 || hh < 0 || mi < 0 || ss < 0) return 0;
+    int64_t y = 0, m = 0, d = 0;
+    civilFromDays(daysFromCivil(yr, mo, da) + daysAhead, y, m, d);
+    return static_cast<uint64_t>(((((y * 100 + m) * 100 + d) * 100 + hh) * 100 + mi) * 100 + ss);
+}
+
 uint64_t nextStateNumber(uint64_t last, const std::string& systemDate, const std::string& time) {
-    uint64_t stamp = 0;
-    if (systemDate.size() == 10 && time.size() >= 8) {
-        const std::string digits = systemDate.substr(6, 4) + systemDate.substr(0, 2) + systemDate.substr(3, 2) +
-                                   time.substr(0, 2) + time.substr(3, 2) + time.substr(6, 2);
-        if (const auto n = readCount(digits, UINT64_MAX / 10)) stamp = *n;
-    }
-    return std::max(last + 1, stamp);
+    return std::max(last + 1, clockStamp(systemDate, time));
 }
 
 }  // namespace tarm

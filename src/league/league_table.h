@@ -33,4 +33,8 @@ std::vector<LeagueEntry> boardEntries(const ScoreboardState& board);
 // above every state it ever sent.
 uint64_t nextStateNumber(uint64_t last, const std::string& systemDate, const std::string& time);
 
+// The date and time (mm-dd-yyyy, hh:mm:ss) `daysAhead` days on, as the state numbers
+// run: yyyymmddhhmmss; 0 for a date or time out of shape.
+uint64_t clockStamp(const std::string& systemDate, const std::string& time, int daysAhead = 0);
+
 }  // namespace tarm

@@ -116,6 +116,9 @@ SystemError replaceWith(const std::string& from, const std::string& to);
 // Gives the file at `from` the name `to` only when nothing has that name, in one step;
 // `from` is gone afterwards. On failure nothing changed.
 SystemError moveWithoutReplacing(const std::string& from, const std::string& to);
+// Gives the file `existing` a second name `added` (a hard link), only when nothing has
+// that name; otherFileSystem across file systems, notPermitted where links are not made.
+SystemError addName(const std::string& existing, const std::string& added);
 // Removes a file (not a folder).
 SystemError removeFile(const std::string& path);
 // Makes one folder (its parent must exist); nameTaken when something has the name.

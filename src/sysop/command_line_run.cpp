@@ -257,6 +257,9 @@ int runCommandLine(Machine& machine, const Installation& installation, const std
             else if constexpr (std::is_same_v<T, ShowScores>) return showScores(c);
             else if constexpr (std::is_same_v<T, ShowLeagueScores>) return runTool(c, [](Game& g) { return leagueScoresText(g); });
             else if constexpr (std::is_same_v<T, RunLeague>) return runTool(c, [](Game& g) { return runLeague(g); });
+            else if constexpr (std::is_same_v<T, MakeLeagueKey>)
+                return runTool(c, [show = command.show](Game&) { return makeLeagueKey(show); });
+            else if constexpr (std::is_same_v<T, ListLeagueBoards>) return runTool(c, [](Game& g) { return leagueBoardsText(g); });
             else if constexpr (std::is_same_v<T, ResetScores>) return resetScoresCommand(c, command);
             else if constexpr (std::is_same_v<T, ListNodes>) return listNodes(c);
             else if constexpr (std::is_same_v<T, AttachNode>) return attach(c, command);

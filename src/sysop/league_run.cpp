@@ -1,6 +1,10 @@
 #include "sysop/league_run.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -14,7 +18,10 @@
 #include "league/league_bulletins.h"
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "league/merge.h"
 #include "league/packet.h"
+#include "common/private_file.h"
+#include "platform/file_system.h"
 #include "scoreboard/score_lines.h"
 
 namespace tarm {
@@ -22,7 +29,9 @@ namespace tarm {
 namespace {
 
 constexpr std::string_view leagueLockName = "LEAGUE.LCK", badFolder = "bad";
-constexpr TextLimits configLimits{1000, 4200, 1 << 20};
+// A hub's file holds a send and a key line for every board number the league allows,
+// with room for a comment or two beside each.
+constexpr TextLimits configLimits{50000, 4200, 8 << 20};
 
 // TLbbbb-n.TLP as this program names packets, also with the ".1" a mailer adds to a
 // second file of one name, or the last letter turned to a digit.
@@ -51,8 +60,9 @@ std::string packetName(int board, uint64_t number) {
     return "TL" + digits + "-" + std::to_string(number) + ".TLP";
 }
 
-// States for one board go out together, in packets well under the size a receiver takes.
-constexpr std::size_t packetBudget = 48 * 1024;
+// A hub's packets hold at most this much of states and roster lines, well under what a
+// receiver takes, so a newly heard member's catching up comes in pieces of bounded size.
+constexpr std::size_t packetBudget = 160 * 1024;
 
 void checkFolders(const LeagueConfig& c) {
     if (!isReadableFolder(c.inbound))
@@ -64,18 +74,27 @@ void checkFolders(const LeagueConfig& c) {
 }
 
 KeptLeague keptLeague(const LeagueConfig& c) {
-    KeptLeague kept{c.league, c.board, {}};
+    KeptLeague kept;
+    kept.league = c.league;
+    kept.ownBoard = c.board;
     if (!testFileExists(leagueFileName)) return kept;
     const KeptLeagueReading r = readLeagueFile(readFileBounded(leagueFileName, 64 << 20));
     if (!r.problem.empty()) throw GameError{err::badFileMode, std::string(leagueFileName) + ": " + r.problem};
     // The counter stays with the board whatever it joins; the others' states belong to
     // the league and board they were taken for.
-    if (r.kept.league == c.league && r.kept.ownBoard == c.board) return r.kept;
+    if (r.kept.league == c.league && r.kept.ownBoard == c.board) {
+        kept = r.kept;
+        // States the shared-secret doors kept carry no signature: the hub sends them again.
+        for (auto it = kept.states.begin(); it != kept.states.end();)
+            it = it->first == c.board || it->second.isSigned() ? std::next(it) : kept.states.erase(it);
+        return kept;
+    }
     if (const auto own = r.kept.states.find(r.kept.ownBoard); own != r.kept.states.end()) {
         kept.lastPacket = r.kept.lastPacket;
         BoardState counter = own->second;
         counter.board = c.board;
         counter.entries.clear();
+        counter.signature = {};
         kept.states[c.board] = counter;
     }
     return kept;
@@ -87,17 +106,34 @@ BoardState currentOwnState(Game& g, const LeagueConfig& c) {
     return BoardState{c.board, 0, c.name, boardEntries(g.board)};
 }
 
-// Takes a new number for the board's own state when its top ten or name changed, and
-// says whether it did.
-bool refreshOwnState(Game& g, const LeagueConfig& c, KeptLeague& kept) {
+ReceiverClock receiverClock(Game& g) {
+    const std::string date = g.clock().dateText(), time = g.clock().timeText();
+    return {clockStamp(date, time), clockStamp(date, time, 1)};
+}
+
+// Takes a new number for the board's own state when its top ten or name changed, when
+// it is not signed with this board's key (a new key pair), when the hub holds a number
+// as high (this board lost its LEAGUE.DAT), or when it is more than a day ahead of the
+// clock (which every board refuses): the new one goes above `floor`, the hub's. Says
+// whether it did.
+bool refreshOwnState(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key, uint64_t floor) {
     BoardState own = currentOwnState(g, c);
     const auto old = kept.states.find(c.board);
-    if (old != kept.states.end() && old->second.number > 0 && old->second.entries == own.entries &&
-        old->second.boardName == own.boardName)
+    const ReceiverClock clock = receiverClock(g);
+    const Ed25519Check check;
+    if (old != kept.states.end() && old->second.number >= floor && old->second.number <= clock.latest &&
+        old->second.entries == own.entries && old->second.boardName == own.boardName &&
+        check.matches(stateContent(c.league, old->second), old->second.signature, key.publicKey()))
         return false;
-    own.number = nextStateNumber(old == kept.states.end() ? 0 : old->second.number, g.clock().dateText(),
-                                 g.clock().timeText());
+    uint64_t last = old == kept.states.end() ? 0 : old->second.number;
+    // A counter a broken clock once set far ahead would be refused for ever: go on from
+    // what the league holds instead.
+    if (last > clock.latest) last = floor;
+    own.number = std::max(nextStateNumber(last, g.clock().dateText(), g.clock().timeText()), floor + 1);
+    own.signature = key.sign(stateContent(c.league, own));
     kept.states[c.board] = own;
+    kept.roster[c.board].entry.board = c.board;
+    kept.roster[c.board].came = clock.now;
     return true;
 }
 
@@ -107,37 +143,36 @@ std::string sendFolder(const LeagueConfig& c, int board) {
     return {};
 }
 
-// Each state once to each board, the states for one board in as few packets as fit.
-// A packet's name holds this board's number and a number that only grows.
-int writeSendings(Game& g, const LeagueConfig& c, KeptLeague& kept, const std::vector<Sending>& sendings,
-                  const PacketSigner& signer) {
-    std::set<std::tuple<int, int, uint64_t>> done;
-    std::map<int, std::vector<BoardState>> byBoard;
-    for (const Sending& s : sendings)
-        if (done.insert({s.to, s.state.board, s.state.number}).second) byBoard[s.to].push_back(s.state);
-    int written = 0;
-    for (const auto& [to, states] : byBoard) {
-        for (std::size_t at = 0; at < states.size();) {
-            Packet packet{c.league, c.board, {}};
-            std::size_t size = 0;
-            while (at < states.size() && (packet.states.empty() || size + stateText(states[at]).size() <= packetBudget)) {
-                size += stateText(states[at]).size();
-                packet.states.push_back(states[at++]);
-            }
-            const std::string bytes = packetBytes(packet, signer);
-            // A name still taken (a packet the mailer has not sent yet) gets the next number.
-            do {
-                kept.lastPacket = nextStateNumber(kept.lastPacket, g.clock().dateText(), g.clock().timeText());
-            } while (!placeWithoutReplacing(joined(sendFolder(c, to), packetName(c.board, kept.lastPacket)), bytes));
-            ++written;
-        }
-    }
-    return written;
+// Writes one packet into the send folder for `to`. A packet's name holds this board's
+// number and a number that only grows, which is the packet's own number too.
+template <class Lines>
+std::string writePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, Lines& packet, const BoardKey& key) {
+    const std::string folder = sendFolder(c, to);
+    // A name still taken (a packet the mailer has not sent yet) gets the next number; the
+    // number is signed inside the packet, so each try is a packet of its own.
+    std::string path;
+    do {
+        kept.lastPacket = nextStateNumber(kept.lastPacket, g.clock().dateText(), g.clock().timeText());
+        packet.number = kept.lastPacket;
+        path = joined(folder, packetName(c.board, kept.lastPacket));
+    } while (!placeWithoutReplacing(path, packetBytes(packet, key)));
+    return path;
+}
+
+// The same packet for another member: the written file under a second name in that
+// member's folder, or a copy of it when the folders do not allow that.
+void sharePacket(Game& g, const LeagueConfig& c, KeptLeague& kept, int to, const std::string& written,
+                 PacketLines& packet, const BoardKey& key) {
+    const std::string name = written.substr(written.find_last_of('/') + 1);
+    if (fsys::addName(written, joined(sendFolder(c, to), name))) writePacket(g, c, kept, to, packet, key);
 }
 
 struct SetAside {
     std::string path, reason;
+    int from = 0;  // the board it says it is from; 0 when that is not read
 };
+
+std::string fromText(int board) { return board ? " from board " + std::to_string(board) : std::string(); }
 
 void setAside(Game& g, const SetAside& bad) {
     std::string where;
@@ -149,7 +184,7 @@ void setAside(Game& g, const SetAside& bad) {
     }
     try {
         appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  League packet " + bad.path +
-                              " refused, " + bad.reason + "; " + where);
+                              fromText(bad.from) + " refused, " + bad.reason + "; " + where);
     } catch (const ErrorLogFailed&) {
         // The packet is aside all the same; the summary line counts it.
     }
@@ -206,59 +241,248 @@ LeagueConfig readLeagueConfigFile() {
     return r.config;
 }
 
-std::string runLeague(Game& g) {
-    const LeagueConfig c = readLeagueConfigFile();
-    checkFolders(c);
-    const LeagueLinks links = c.links();
-    FileLock lock(leagueLockName);
-    KeptLeague kept = keptLeague(c);
-    const HmacSigner signer(c.secret);
+namespace {
 
-    std::vector<Sending> sendings;
-    bool statesChanged = refreshOwnState(g, c, kept);
-    if (statesChanged) sendings = ownSendings(links, kept.states[c.board]);
+constexpr std::size_t keyFileLimit = 4096;
 
+std::string keyPath() { return resolveFileName(leagueKeyName); }
+
+BoardKey readBoardKey() {
+    PrivateFileReading r = readPrivateFile(keyPath(), keyFileLimit);
+    struct Zero {
+        std::string& s;
+        ~Zero() { ::sodium_memzero(s.data(), s.size()); }
+    } zero{r.bytes};
+    if (r.missing)
+        throw LeagueSetUpError{"no LEAGUE.KEY in this folder: make this board's key pair with tarmade --league-key"};
+    if (!r.problem.empty()) throw LeagueSetUpError{"LEAGUE.KEY " + r.problem};
+    std::optional<BoardKey> key = BoardKey::fromFile(r.bytes);
+    if (!key) throw LeagueSetUpError{"LEAGUE.KEY is not a key file of this program"};
+    return std::move(*key);
+}
+
+// The member's own state goes to the hub when it is new, and again when the hub's
+// roster says the hub holds an older one of it.
+void memberSends(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key, bool renewed,
+                 uint64_t hubHeld, int& sent) {
+    const BoardState& own = kept.states[c.board];
+    if (!renewed && hubHeld >= own.number) return;
+    Packet p{c.league, c.board, 0, kept.rosterNumber, std::nullopt, {}, {own}};
+    writePacket(g, c, kept, c.hub, p, key);
+    ++sent;
+}
+
+struct Inbound {
     std::vector<std::string> taken;
     std::vector<SetAside> refused;
+};
+
+// The inbound's packets, read and checked one at a time, in the order of their names.
+template <class Take>
+void eachPacket(const LeagueConfig& c, Inbound& in, Take take) {
     std::vector<std::string> names;
     try {
         names = plainFilesIn(c.inbound);
     } catch (const GameError& e) {
         throw LeagueSetUpError{"the inbound " + c.inbound + " cannot be read: " + std::string(errorDescription(e.number))};
     }
+    std::sort(names.begin(), names.end());
+    const Ed25519Check check;
     for (const std::string& name : names) {
         if (!isPacketName(name)) continue;  // the mailer's other files are not ours
         const std::string path = joined(c.inbound, name);
         PacketReading r;
         try {
-            r = readPacket(readFileBounded(path, packetByteLimit + 1), c.league, signer);
+            r = readPacket(readFileBounded(path, packetByteLimit + 1), c.league, c.keys, check);
         } catch (const GameError& e) {
-            refused.push_back({path, "it cannot be read (" + std::string(errorDescription(e.number)) + ")"});
+            in.refused.push_back({path, "it cannot be read (" + std::string(errorDescription(e.number)) + ")"});
             continue;
         }
-        std::string why = r.refusal != PacketRefusal::none ? refusalText(r) : linkRefusal(r.packet, links);
-        if (!why.empty()) {
-            refused.push_back({path, why});
+        if (r.refusal != PacketRefusal::none) {
+            in.refused.push_back({path, refusalText(r), r.sender});
             continue;
         }
-        const MergeOutcome merged = mergeStates(kept.states, r.packet.states);
-        statesChanged = statesChanged || !merged.taken.empty();
-        for (Sending& s : forwardings(links, kept.states, r.packet.from, merged)) sendings.push_back(std::move(s));
-        taken.push_back(path);
+        const std::string why = take(r.packet, check);
+        if (!why.empty()) in.refused.push_back({path, why, r.packet.from});
+        else in.taken.push_back(path);
     }
+}
+
+// The hub's run: the roster from LEAGUE.CFG, each member's own state taken, and to each
+// member only what it lacks: the states taken from the others, the hub's own when it
+// changed, everything to a member heard of for the first time, and the roster alone to
+// a member that must learn it.
+int hubRun(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key, Inbound& in) {
+    std::map<int, PublicKey> boards = c.keys;
+    boards[c.board] = key.publicKey();
+    bool rosterChanged = false;
+    const std::set<int> touched = applyHubRoster(kept, boards, rosterChanged);
+    const ReceiverClock clock = receiverClock(g);
+    std::set<int> takenFrom, older, wantsAll;
+    eachPacket(c, in, [&](const Packet& p, const SignatureCheck& check) {
+        const HubTaking t = hubTakes(kept, p, c.keys.at(p.from), clock, check);
+        if (!t.refusal.empty()) return t.refusal;
+        if (t.taken) takenFrom.insert(p.from);
+        if (t.older) older.insert(p.from);
+        if (t.wantsAll) wantsAll.insert(p.from);
+        return std::string();
+    });
+    const bool ownChanged = refreshOwnState(g, c, kept, key, 0);
+    std::set<int> changed = takenFrom;
+    changed.insert(touched.begin(), touched.end());
+    if (ownChanged) changed.insert(c.board);
+    int sent = 0;
+    const HubPackets packets(kept);
+    // Every member that holds nothing gets the same packets: the whole league, its own
+    // line among them (which it leaves be). They are written once and given a name in
+    // each such member's folder, so hearing a thousand members costs one copy.
+    if (!wantsAll.empty()) {
+        MemberSending all{0, {}, true};
+        for (const auto& [b, known] : kept.roster) all.boards.push_back(b);
+        packets.forMember(all, packetBudget, [&](PacketLines& p) {
+            const std::string written = writePacket(g, c, kept, *wantsAll.begin(), p, key);
+            for (auto it = std::next(wantsAll.begin()); it != wantsAll.end(); ++it)
+                sharePacket(g, c, kept, *it, written, p, key);
+            sent += static_cast<int>(wantsAll.size());
+        });
+    }
+    for (const LeagueConfig::Send& member : c.sends) {
+        if (wantsAll.count(member.board)) continue;
+        MemberSending sending{member.board, {}, rosterChanged || older.count(member.board)};
+        sending.boards.assign(changed.begin(), changed.end());
+        packets.forMember(sending, packetBudget, [&](PacketLines& p) {
+            writePacket(g, c, kept, member.board, p, key);
+            ++sent;
+        });
+    }
+    return sent;
+}
+
+int memberRun(Game& g, const LeagueConfig& c, KeptLeague& kept, const BoardKey& key, Inbound& in) {
+    const ReceiverClock clock = receiverClock(g);
+    const PublicKey hubKey = c.keys.at(c.hub);
+    bool newerRoster = false;
+    eachPacket(c, in, [&](const Packet& p, const SignatureCheck& check) {
+        const MemberTaking t = memberTakes(kept, p, c.hub, hubKey, clock, check);
+        newerRoster = newerRoster || t.newerRoster;
+        for (const MemberTaking::KeyChange& k : t.keyChanges)
+            notePlayLog(g, c.league, "board " + std::to_string(k.board) + " has a new key in the hub's roster (" +
+                                         fingerprint(k.was) + " before, " + fingerprint(k.now) +
+                                         " now); its line comes back when a state signed with it does");
+        return t.refusal;
+    });
+    const auto mine = kept.roster.find(c.board);
+    const uint64_t hubHeld = mine == kept.roster.end() ? 0 : mine->second.entry.newest;
+    const bool renewed = refreshOwnState(g, c, kept, key, hubHeld);
+    int sent = 0;
+    memberSends(g, c, kept, key, renewed, newerRoster ? hubHeld : UINT64_MAX, sent);
+    return sent;
+}
+
+}  // namespace
+
+std::string runLeague(Game& g) {
+    const LeagueConfig c = readLeagueConfigFile();
+    checkFolders(c);
+    const BoardKey key = readBoardKey();
+    FileLock lock(leagueLockName);
+    KeptLeague kept = keptLeague(c);
+    const std::string before = leagueFileBytes(kept);
+
+    Inbound in;
+    const int sent = c.isHub() ? hubRun(g, c, kept, key, in) : memberRun(g, c, kept, key, in);
 
     // What is sent and the new states are on disk before a packet leaves the inbound:
     // a run killed on the way takes the same packets again, and a duplicate is dropped.
-    const int sent = writeSendings(g, c, kept, sendings, signer);
-    statesChanged = statesChanged || sent > 0;
-    if (statesChanged || !leagueFilesThere()) writeLeagueFiles(kept);
-    for (const std::string& path : taken) removeFile(path);
-    for (const SetAside& bad : refused) setAside(g, bad);
+    if (leagueFileBytes(kept) != before || !leagueFilesThere()) writeLeagueFiles(kept);
+    for (const std::string& path : in.taken) removeFile(path);
+    for (const SetAside& bad : in.refused) {
+        setAside(g, bad);
+        notePlayLog(g, c.league, "packet" + fromText(bad.from) + " refused: " + bad.reason);
+    }
 
-    const std::string summary = counted(taken.size(), "packet taken", "packets taken") + ", " +
-                                std::to_string(refused.size()) + " set aside, " + std::to_string(sent) + " sent";
-    if (!taken.empty() || !refused.empty()) notePlayLog(g, c.league, summary);
+    const std::string summary = counted(in.taken.size(), "packet taken", "packets taken") + ", " +
+                                std::to_string(in.refused.size()) + " set aside, " + std::to_string(sent) + " sent";
+    if (!in.taken.empty() || !in.refused.empty()) notePlayLog(g, c.league, summary);
     return "League " + c.league + ": " + summary + ".\n";
+}
+
+std::string makeLeagueKey(bool showOnly) {
+    if (showOnly) return keyText(readBoardKey().publicKey()) + "\n";
+    const PrivateFileReading there = readPrivateFile(keyPath(), 0);
+    if (!there.missing)
+        throw LeagueSetUpError{"LEAGUE.KEY is there already: a board keeps its key pair (tarmade --league-key --show "
+                               "prints its public key)"};
+    const BoardKey key = BoardKey::generate();
+    std::string bytes = key.fileBytes();
+    bool placed = false;
+    try {
+        placed = placePrivateFile(keyPath(), bytes);
+    } catch (...) {
+        ::sodium_memzero(bytes.data(), bytes.size());
+        throw;
+    }
+    ::sodium_memzero(bytes.data(), bytes.size());
+    if (!placed)
+        throw LeagueSetUpError{"LEAGUE.KEY is there already: a board keeps its key pair (tarmade --league-key --show "
+                               "prints its public key)"};
+    return keyText(key.publicKey()) + "\n";
+}
+
+namespace {
+
+// yyyymmddhhmmss as mm-dd-yy hh:mm.
+std::string cameText(uint64_t stamp) {
+    if (stamp < 10000000000000ULL) return "-";
+    const std::string d = std::to_string(stamp);
+    return d.substr(4, 2) + "-" + d.substr(6, 2) + "-" + d.substr(2, 2) + " " + d.substr(8, 2) + ":" + d.substr(10, 2);
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text += blanks(width - text.size());
+    return text;
+}
+
+}  // namespace
+
+std::string leagueBoardsText(Game& g) {
+    (void)g;
+    const LeagueConfig c = readLeagueConfigFile();
+    const KeptLeague kept = keptLeague(c);
+    std::optional<PublicKey> own;
+    try {
+        own = readBoardKey().publicKey();
+    } catch (const LeagueSetUpError&) {
+        // Shown as no key: --league says why.
+    }
+    std::set<int> boards;
+    for (const auto& [b, known] : kept.roster) boards.insert(b);
+    for (const auto& [b, s] : kept.states) boards.insert(b);
+    boards.insert(c.board);
+    if (!c.isHub()) boards.insert(c.hub);
+    std::string out = "League " + c.league + " as board " + std::to_string(c.board) + " knows it (" +
+                      counted(boards.size(), "board", "boards") + ")\n";
+    out += "Board  Name                  Key       Newest state    Came            Drivers\n";
+    for (int b : boards) {
+        const auto known = kept.roster.find(b);
+        const auto state = kept.states.find(b);
+        std::optional<PublicKey> key;
+        if (b == c.board) key = own;
+        else if (const auto k = c.keys.find(b); k != c.keys.end()) key = k->second;
+        else if (known != kept.roster.end() && known->second.entry.key != PublicKey{}) key = known->second.entry.key;
+        std::string name = state != kept.states.end() ? state->second.boardName
+                           : known != kept.roster.end() && !known->second.entry.name.empty() ? known->second.entry.name
+                           : b == c.board ? c.name : "(not heard yet)";
+        std::string row = std::to_string(b);
+        row = blanks(5 - row.size()) + row + "  " + utf8(fitWidth(withoutControls(name), boardNameLimit)) + "  " +
+              padded(key ? fingerprint(*key) : "none", 8) + "  " +
+              padded(state != kept.states.end() ? std::to_string(state->second.number) : "-", 14) + "  " +
+              padded(known != kept.roster.end() ? cameText(known->second.came) : "-", 14) + "  ";
+        const std::string drivers = state != kept.states.end() ? std::to_string(state->second.entries.size()) : "-";
+        row += blanks(7 - drivers.size()) + drivers;
+        out += row + "\n";
+    }
+    return out;
 }
 
 std::string leagueScoresText(Game& g) {

@@ -21,8 +21,16 @@ LeagueConfig readLeagueConfigFile();
 // refused one moved to the folder "bad" with a line in the error log), what must be
 // sent written into the send folders, LEAGUE.DAT and the league's bulletins rewritten,
 // and only then the packets taken removed from the inbound. Returns the line for the
-// sysop: packets taken, set aside and sent.
+// sysop: packets taken, set aside and sent. Needs the board's LEAGUE.KEY.
 std::string runLeague(Game& g);
+
+// --league-key: makes this board's key pair, the private key into LEAGUE.KEY (made for
+// the door's user alone, never replaced), and returns the public key as one line; with
+// showOnly, the public key of the LEAGUE.KEY there. LeagueSetUpError when it cannot.
+std::string makeLeagueKey(bool showOnly);
+
+// --league-boards: the roster as this board knows it, one line a board, 80 columns.
+std::string leagueBoardsText(Game& g);
 
 // The league's top ten for a shell: place, driver, board, date, profit, in UTF-8.
 std::string leagueScoresText(Game& g);

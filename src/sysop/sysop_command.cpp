@@ -50,7 +50,10 @@ SysopCommand sysopCommand(const Arguments& args) {
     if (option == "--reset-scores") return resetCommand(args);
     if (option == "--attach") return attachCommand(args);
     if (isLeagueScores(args)) return ShowLeagueScores{};
+    if (option == "--league-key" && args.size() == 2 && args[1] == "--show") return MakeLeagueKey{.show = true};
     if (args.size() > 1) return UsageError{option + " takes no arguments"};
+    if (option == "--league-key") return MakeLeagueKey{};
+    if (option == "--league-boards") return ListLeagueBoards{};
     if (option == "--league") return RunLeague{};
     if (option == "--help") return ShowHelp{};
     if (option == "--version") return ShowVersion{};

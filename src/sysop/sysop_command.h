@@ -21,6 +21,10 @@ struct InitFolder {
 struct ShowScores {};
 struct ShowLeagueScores {};
 struct RunLeague {};
+struct MakeLeagueKey {
+    bool show = false;  // --show: print the public key of the LEAGUE.KEY there
+};
+struct ListLeagueBoards {};
 struct ResetScores {
     bool yes = false;  // --yes: no question
 };
@@ -34,7 +38,7 @@ struct UsageError {
 };
 
 using SysopCommand = std::variant<PlayGame, ShowHelp, ShowVersion, InitFolder, ShowScores, ShowLeagueScores, RunLeague,
-                                  ResetScores, ListNodes, AttachNode, UsageError>;
+                                  MakeLeagueKey, ListLeagueBoards, ResetScores, ListNodes, AttachNode, UsageError>;
 
 struct CommandLine {
     // -C DIR: the door's folder, entered before the command runs (paths on the command

@@ -14,6 +14,10 @@ inline constexpr char usageText[] =
     "  tarmade --league                     exchange the league's packets\n"
     "                                       (LEAGUE.CFG)\n"
     "  tarmade --scores --league            print the top ten of the league\n"
+    "  tarmade --league-key [--show]        make this board's league key pair\n"
+    "                                       (--show: print its public key again)\n"
+    "  tarmade --league-boards              the league's boards as this board knows\n"
+    "                                       them\n"
     "  tarmade --nodes                      list the nodes playing in this folder\n"
     "  tarmade --attach [N]                 watch node N's local screen, N as --nodes\n"
     "                                       shows it (0-PID: a game without a node\n"
@@ -67,6 +71,11 @@ inline constexpr char usageText[] =
     "                     a line each in the error log) and sent\n"
     "  --scores --league  rank, name, board, date and profit of the league's ten best\n"
     "                     trips\n"
+    "  --league-key       makes the board's key pair: the private key in LEAGUE.KEY\n"
+    "                     (the door's user's alone, never replaced), the public key\n"
+    "                     printed for the hub's coordinator; --show prints it again\n"
+    "  --league-boards    each board: number, name, key fingerprint, newest state,\n"
+    "                     when it came, drivers\n"
     "  --nodes            each node playing here: node, player, speed, minutes,\n"
     "                     where, the caller's character set, time played, watcher\n"
     "  --attach [N]       the node's screen and its sysop keys: F1 status/help line,\n"
@@ -87,8 +96,10 @@ inline constexpr char usageText[] =
     "\n"
     "Files in the door's folder: TARMADE.CFG / TARMADn.CFG, TARMADE.DAT (the board),\n"
     "SCORBORD.ASC, .SCR and .HTM (bulletins), TARMADE.ERR / TARMADn.ERR (error log),\n"
-    "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC). Exit status: 0 a\n"
-    "game (a hang-up, a caller turned away), 1 a trapped failure, 2 a refused set-up,\n"
-    "128+n another signal n. The manual page: man 6 tarmade.\n";
+    "TARMADE.LOG (one line per game), the pictures (*.SCR, *.ASC), and for a league\n"
+    "LEAGUE.CFG, LEAGUE.KEY (the board's private key), LEAGUE.DAT and LEAGUE.ASC,\n"
+    ".SCR, .HTM. Exit status: 0 a game (a hang-up, a caller turned away), 1 a trapped\n"
+    "failure, 2 a refused set-up, 128+n another signal n. The manual page: man 6\n"
+    "tarmade.\n";
 
 }  // namespace tarm

@@ -77,9 +77,13 @@ TEST_F(ThirtyTwoBitDoor, FindsTheDropFileWhateverItsCase) {
 TEST_F(ThirtyTwoBitDoor, LeagueTakesTheInboundsPacket) {
     const fs::path hub = scratch.path() / "hub", member = scratch.path() / "member";
     for (const fs::path& f : {hub / "in", hub / "to2", member / "in", member / "to1"}) fs::create_directories(f);
-    const std::string common = "league = ROUTE66\nhub = 1\nsecret = never-shown-league-secret\ninbound = in\n";
-    writeText(hub / "LEAGUE.CFG", common + "board = 1\nname = Hub BBS\nsend 2 = to2\n");
-    writeText(member / "LEAGUE.CFG", common + "board = 2\nname = Night Owl BBS\nsend 1 = to1\n");
+    // Each board's key pair, made by the 32-bit door itself.
+    const CommandOutput hubKey = inFolder(hub, "--league-key"), memberKey = inFolder(member, "--league-key");
+    ASSERT_EQ(hubKey.status, 0) << hubKey.text;
+    ASSERT_EQ(memberKey.status, 0) << memberKey.text;
+    const std::string common = "league = ROUTE66\nhub = 1\ninbound = in\n";
+    writeText(hub / "LEAGUE.CFG", common + "board = 1\nname = Hub BBS\nsend 2 = to2\nkey 2 = " + memberKey.text);
+    writeText(member / "LEAGUE.CFG", common + "board = 2\nname = Night Owl BBS\nsend 1 = to1\nkey 1 = " + hubKey.text);
     const CommandOutput sent = inFolder(member, "--league");
     ASSERT_EQ(sent.status, 0) << sent.text;
     EXPECT_EQ(sent.text, "League ROUTE66: 0 packets taken, 0 set aside, 1 sent.\n");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "league/packet.h"
 #include "pty_session.h"
 #include "support/loopback.h"
 #include "support/shell_command.h"
@@ -24,8 +26,6 @@ namespace tarm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* leagueSecret = "route-66-binkd-league-secret";
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -141,12 +141,14 @@ protected:
         addBoard(1, "Hub Central");
         addBoard(2, "Night Owl BBS");
         addBoard(3, "Truckers Rest");
+        for (int n : {1, 2, 3}) writeLeagueConfig(n, {2, 3});
         for (int n : {1, 2, 3}) writeBinkdConfig(n, false);
         for (int n : {1, 2, 3}) startDaemon(n);
     }
 
     static std::string password(int a, int b) { return "pw" + std::to_string(std::min(a, b)) + "x" + std::to_string(std::max(a, b)); }
     std::vector<int> links(int n) const { return n == 1 ? std::vector<int>{2, 3} : std::vector<int>{1}; }
+    std::map<int, std::string> publicKeys;
 
     void addBoard(int n, const std::string& name) {
         Board b{n, name, scratch.path() / ("door" + std::to_string(n)), scratch.path() / ("ftn" + std::to_string(n))};
@@ -157,17 +159,43 @@ protected:
         for (const char* dir : {"inbound", "inbound-nonsecure", "temp-inbound", "outbound"}) fs::create_directories(b.ftn / dir);
         boards[n] = b;
         for (int to : links(n)) fs::create_directories(b.box(to));
-        writeLeagueConfig(n, "ROUTE66", leagueSecret);
+        // Each board makes its key pair and hands the public key to the coordinator.
+        const CommandOutput key = shell("cd " + quoted(b.door) + " && " + quoted(TARMADE_BINARY) + " --league-key");
+        ASSERT_EQ(key.status, 0) << key.text;
+        publicKeys[n] = key.text.substr(0, key.text.find('\n'));
     }
 
-    // LEAGUE.CFG as the guide shows it.
-    void writeLeagueConfig(int n, const std::string& league, const std::string& secret, int asBoard = 0) {
+    // LEAGUE.CFG as the guide shows it: a member names the hub's key, the hub each
+    // member's it sends to.
+    void writeLeagueConfig(int n, const std::vector<int>& members) {
         const Board& b = boards[n];
-        std::string cfg = "# The league of this test\nleague = " + league + "\nboard = " +
-                          std::to_string(asBoard ? asBoard : n) + "\nname = " + b.name + "\nhub = 1\nsecret = " + secret +
-                          "\ninbound = " + b.inbound().string() + "\n";
-        for (int to : links(n)) cfg += "send " + std::to_string(to) + " = " + b.box(to).string() + "\n";
+        std::string cfg = "# The league of this test\nleague = ROUTE66\nboard = " + std::to_string(n) + "\nname = " +
+                          b.name + "\nhub = 1\ninbound = " + b.inbound().string() + "\n";
+        for (int to : n == 1 ? members : std::vector<int>{1})
+            cfg += "send " + std::to_string(to) + " = " + b.box(to).string() + "\nkey " + std::to_string(to) + " = " +
+                   publicKeys[to] + "\n";
         writeText(b.door / "LEAGUE.CFG", cfg);
+    }
+
+    // A board's key pair as its LEAGUE.KEY holds it: what a cheating sysop has of his own.
+    BoardKey keyOf(int n) { return *BoardKey::fromFile(readText(boards[n].door / "LEAGUE.KEY")); }
+
+    // A packet made by hand with `key`, claiming to be from `from`, holding `state`
+    // signed by `stateKey`.
+    std::string forged(const BoardKey& key, int from, BoardState state, const BoardKey& stateKey,
+                       const std::string& leagueName = "ROUTE66") {
+        state.signature = stateKey.sign(stateContent(leagueName, state));
+        return packetBytes(Packet{leagueName, from, 90000000000000ULL, 1, std::nullopt, {}, {state}}, key);
+    }
+
+    // Now as the door's own state numbers run (yyyymmddhhmmss), plus `hours`.
+    static uint64_t stampIn(int hours) {
+        const std::time_t t = std::time(nullptr) + hours * 3600;
+        std::tm tm{};
+        ::localtime_r(&t, &tm);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &tm);
+        return std::stoull(text);
     }
 
     // binkd.conf: node 1:100/N for board N; `slow` sends at 40 bytes a second in small
@@ -261,7 +289,17 @@ TEST_F(LeagueOverBinkd, EveryBoardEndsWithTheSameLeagueTopTen) {
         EXPECT_TRUE(namesIn(boards[n].inbound()).empty()) << n;
         EXPECT_FALSE(fs::exists(boards[n].door / "bad")) << n;
         EXPECT_NE(readText(boards[n].door / "LEAGUE.ASC").find("CANDY CANE"), std::string::npos) << n;
+        // Every board knows every board, by the same key.
+        const std::string known = tarmade(n, "--league-boards").text;
+        for (int b : {1, 2, 3})
+            EXPECT_NE(known.find(boards[b].name), std::string::npos) << n << "\n" << known;
     }
+    // Nothing of the hub's changed: a member's next state goes to the other member only.
+    record(2, {{"ACE TRUCKER", "3000.00"}, {"BOB", "150.50"}, {"CAL", "99.00"}});
+    EXPECT_EQ(league(2), "League ROUTE66: 0 packets taken, 0 set aside, 1 sent.\n");
+    poll(2);
+    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
+    EXPECT_TRUE(namesIn(boards[1].box(2)).empty());
 }
 
 TEST_F(LeagueOverBinkd, FaultsLoseNothingAndDoubleNothing) {
@@ -302,56 +340,58 @@ TEST_F(LeagueOverBinkd, FaultsLoseNothingAndDoubleNothing) {
     poll(2);
     EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 0 sent.\n");
 
-    // A forged packet, another league's, a cut one: set aside, each with its line.
-    const fs::path forger = scratch.path() / "forger";
-    fs::create_directories(forger / "box");
-    const auto forge = [&](const std::string& leagueName, const std::string& secret, const std::string& driver) {
-        fs::remove_all(forger / "box");
-        fs::create_directories(forger / "box");
-        fs::remove(forger / "LEAGUE.DAT");
-        writeText(forger / "LEAGUE.CFG", "league = " + leagueName + "\nboard = 2\nname = Night Owl BBS\nhub = 1\nsecret = " +
-                                             secret + "\ninbound = " + (forger / "box").string() + "\nsend 1 = " +
-                                             (forger / "box").string() + "\n");
-        std::string line = driver;
-        line.resize(20, ' ');
-        writeText(forger / "TARMADE.DAT", line + "\xba  12-20-26  $9999.00\r\n");
-        EXPECT_EQ(shell("cd " + quoted(forger) + " && " + quoted(TARMADE_BINARY) + " --league").status, 0);
-        const auto made = namesIn(forger / "box");
-        EXPECT_EQ(made.size(), 1u);
-        return made.empty() ? std::string() : readText(forger / "box" / made[0]);
+    // Forged packets, another league's, a cut one, an older door's: set aside, each with
+    // its line naming the board, and nothing changes anywhere.
+    const BoardKey stranger = BoardKey::generate(), board2 = keyOf(2), board3 = keyOf(3);
+    const BoardState fred{2, stampIn(1), "Night Owl BBS", {{"FORGER FRED", "12-20-26", "9999.00"}}};
+    const BoardState grab{3, stampIn(1), "Truckers Rest", {{"GRABBER GUS", "12-20-26", "99999.00"}}};
+    const BoardState wrong{2, stampIn(1), "Night Owl BBS", {{"WRONG KEY", "12-20-26", "9999.00"}}};
+    const BoardState ahead{2, 99991231235959ULL, "Night Owl BBS", {{"FUTURE FAY", "12-20-26", "9999.00"}}};
+    const std::string whole = forged(board2, 2, BoardState{2, stampIn(1), "Night Owl BBS", {{"HALF PACKET", "12-20-26", "9999.00"}}}, board2);
+    const std::vector<std::pair<std::string, const char*>> bad = {
+        {forged(stranger, 2, fred, stranger), "from board 2 refused, a bad signature"},
+        {forged(board3, 2, fred, board2), "from board 2 refused, a bad signature"},  // the wrong board's key
+        {forged(board2, 2, fred, board2, "ROUTE1"), "another league"},
+        {whole.substr(0, whole.size() / 2), "cut short or malformed"},
+        {forged(board2, 2, grab, board3), "a state of board 3 in a packet from board 2: a member sends only its own"},
+        {forged(board2, 2, wrong, board3), "board 2's state is not signed with board 2's key"},
+        {forged(board2, 2, ahead, board2), "board 2's state 99991231235959 is more than a day ahead of this board's clock"},
+        {"TARMACADE LEAGUE 1\nleague ROUTE66\nfrom 2\nstate 2 9\nname X\nend\nsignature 00\n", "an older door: update"},
     };
-    writeText(boards[2].box(1) / "TL0002-90000000000001.TLP", forge("ROUTE66", "not-the-secret-of-the-league", "FORGER FRED"));
-    writeText(boards[2].box(1) / "TL0002-90000000000002.TLP", forge("ROUTE1", leagueSecret, "STRANGER"));
-    const std::string whole = forge("ROUTE66", leagueSecret, "HALF PACKET");
-    writeText(boards[2].box(1) / "TL0002-90000000000003.TLP", whole.substr(0, whole.size() / 2));
+    const std::string before = tarmade(1, "--scores --league").text;
+    for (std::size_t k = 0; k < bad.size(); ++k)
+        writeText(boards[2].box(1) / ("TL0002-9000000000000" + std::to_string(k + 1) + ".TLP"), bad[k].first);
     poll(2);
-    EXPECT_EQ(league(1), "League ROUTE66: 0 packets taken, 3 set aside, 0 sent.\n");
-    EXPECT_EQ(namesIn(boards[1].door / "bad").size(), 3u);
+    EXPECT_EQ(league(1), "League ROUTE66: 0 packets taken, " + std::to_string(bad.size()) + " set aside, 0 sent.\n");
+    EXPECT_EQ(namesIn(boards[1].door / "bad").size(), bad.size());
+    EXPECT_EQ(tarmade(1, "--scores --league").text, before);
     const std::string errors = readText(boards[1].door / "TARMADE.ERR");
-    for (const char* said : {"bad signature", "another league", "cut short or malformed"})
-        EXPECT_NE(errors.find(said), std::string::npos) << said << "\n" << errors;
-    EXPECT_EQ(errors.find(leagueSecret), std::string::npos);
+    for (const auto& [bytes, said] : bad) EXPECT_NE(errors.find(said), std::string::npos) << said << "\n" << errors;
+    const std::string played = readText(boards[1].door / "TARMADE.LOG");
+    EXPECT_NE(played.find("| league ROUTE66 | packet from board 2 refused: a state of board 3"), std::string::npos) << played;
 
     // A valid packet from a session without a password lands in the non-secure inbound,
     // which the door never looks at.
     const fs::path rogue = scratch.path() / "rogue";
     fs::create_directories(rogue / "box");
     fs::create_directories(rogue / "out");
-    writeText(rogue / "box" / "TL0002-90000000000004.TLP", forge("ROUTE66", leagueSecret, "ROGUE RAY"));
+    writeText(rogue / "box" / "TL0002-90000000000009.TLP",
+              forged(board2, 2, BoardState{2, stampIn(1), "Night Owl BBS", {{"ROGUE RAY", "12-20-26", "9999.00"}}}, board2));
     writeText(rogue / "binkd.conf", "domain fidonet " + (rogue / "out").string() + " 1\naddress 1:100/9@fidonet\n"
               "sysname \"Rogue\"\nsysop \"Nobody\"\nlocation \"Nowhere\"\nnodeinfo 115200,TCP,BINKP\nconlog 0\n"
               "log " + (rogue / "binkd.log").string() + "\ninbound " + (rogue / "in").string() + "\n"
               "node 1:100/1@fidonet 127.0.0.1:" + std::to_string(boards[1].port) + " - - " + (rogue / "box").string() + " -\n");
     fs::create_directories(rogue / "in");
     ASSERT_EQ(shell("timeout 120 " + binkd + " -p -P 1:100/1@fidonet " + quoted(rogue / "binkd.conf")).status, 0);
-    EXPECT_EQ(namesIn(boards[1].nonsecure()), std::vector<std::string>{"TL0002-90000000000004.TLP"});
+    EXPECT_EQ(namesIn(boards[1].nonsecure()), std::vector<std::string>{"TL0002-90000000000009.TLP"});
     EXPECT_EQ(league(1), "League ROUTE66: 0 packets taken, 0 set aside, 0 sent.\n");
-    EXPECT_EQ(namesIn(boards[1].nonsecure()), std::vector<std::string>{"TL0002-90000000000004.TLP"});
+    EXPECT_EQ(namesIn(boards[1].nonsecure()), std::vector<std::string>{"TL0002-90000000000009.TLP"});
 
-    // Board 2's first state, arriving after its newer ones: changes nothing.
+    // Board 2's first state, arriving after its newer ones: changes nothing but an
+    // answer with the roster, which tells board 2 the number the hub holds.
     writeText(boards[2].box(1) / firstPacket, firstState);
     poll(2);
-    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 0 sent.\n");
+    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
 
     poll(2);
     poll(3);
@@ -364,8 +404,57 @@ TEST_F(LeagueOverBinkd, FaultsLoseNothingAndDoubleNothing) {
         EXPECT_NE(at, std::string::npos) << driver << "\n" << hub;
         EXPECT_EQ(hub.find(driver, at + 1), std::string::npos) << driver << " twice\n" << hub;
     }
-    for (const char* never : {"FORGER", "STRANGER", "HALF PACKET", "ROGUE RAY"})
+    for (const char* never : {"FORGER", "GRABBER", "WRONG KEY", "FUTURE FAY", "HALF PACKET", "ROGUE RAY"})
         EXPECT_EQ(hub.find(never), std::string::npos) << never << "\n" << hub;
+}
+
+TEST_F(LeagueOverBinkd, TheHubDropsABoardAndAMemberThatLostItsFileGoesOn) {
+    record(1, {{"HUB HANK", "1100.00"}});
+    record(2, {{"ACE TRUCKER", "3000.00"}});
+    record(3, {{"CANDY CANE", "2000.00"}});
+    // Board 2's last state before it loses its file was numbered by a clock twelve
+    // hours ahead of the one it has now.
+    const BoardKey board2 = keyOf(2);
+    const BoardState early{2, stampIn(12), "Night Owl BBS", {{"ACE TRUCKER", "12-20-26", "3000.00"}}};
+    wholeRound();
+    writeText(boards[2].box(1) / "TL0002-90000000000001.TLP", forged(board2, 2, early, board2));
+    poll(2);
+    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
+    poll(3);
+    league(3);
+
+    fs::remove(boards[2].door / "LEAGUE.DAT");
+    record(2, {{"ACE TRUCKER", "3000.00"}, {"ANN ARBOR", "2600.00"}});
+    EXPECT_EQ(league(2), "League ROUTE66: 0 packets taken, 0 set aside, 1 sent.\n");
+    poll(2);
+    // Older than the one the hub holds: the hub takes nothing and answers with the roster.
+    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
+    EXPECT_EQ(tarmade(1, "--scores --league").text.find("ANN ARBOR"), std::string::npos);
+    poll(2);
+    EXPECT_EQ(league(2), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
+    poll(2);
+    EXPECT_EQ(league(1), "League ROUTE66: 1 packet taken, 0 set aside, 1 sent.\n");
+    poll(3);
+    league(3);
+    for (int n : {1, 3}) EXPECT_NE(tarmade(n, "--scores --league").text.find("ANN ARBOR"), std::string::npos) << n;
+
+    // The coordinator drops board 3: it leaves every board at the next exchange.
+    writeLeagueConfig(1, {2});
+    EXPECT_EQ(league(1), "League ROUTE66: 0 packets taken, 0 set aside, 1 sent.\n");
+    poll(2);
+    league(2);
+    const std::string hub = tarmade(1, "--scores --league").text;
+    EXPECT_EQ(tarmade(2, "--scores --league").text, hub);
+    EXPECT_EQ(hub.find("CANDY CANE"), std::string::npos) << hub;
+    EXPECT_EQ(tarmade(2, "--league-boards").text.find("Truckers Rest"), std::string::npos);
+    for (const char* driver : {"HUB HANK", "ACE TRUCKER", "ANN ARBOR"})
+        EXPECT_NE(hub.find(driver), std::string::npos) << driver << "\n" << hub;
+    // Board 3 goes on sending; the hub sets its packets aside.
+    record(3, {{"CANDY CANE", "2500.00"}});
+    league(3);
+    poll(3);
+    EXPECT_EQ(league(1), "League ROUTE66: 0 packets taken, 1 set aside, 0 sent.\n");
+    EXPECT_EQ(tarmade(1, "--scores --league").text, hub);
 }
 
 }  // namespace

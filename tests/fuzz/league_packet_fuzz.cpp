@@ -1,17 +1,12 @@
 // libFuzzer target: the league's packet reader, and the reader of LEAGUE.DAT that shares
 // its state lines. A packet taken must hold states in range and read back from its own
-// bytes as written.
+// bytes as written; a LEAGUE.DAT read is written back as one that reads the same.
 #include "fuzz_checks.h"
 #include "league/league_file.h"
 #include "league/packet.h"
+#include "league_fuzz_keys.h"
 
 namespace {
-
-// The secret the committed corpus is signed with.
-const tarm::HmacSigner& fuzzSigner() {
-    static const tarm::HmacSigner signer("tarmacade-fuzz-league-secret");
-    return signer;
-}
 
 void checkState(const tarm::BoardState& s) {
     using tarm::fuzz::require;
@@ -28,16 +23,18 @@ void checkState(const tarm::BoardState& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using tarm::fuzz::require;
+    static const tarm::Ed25519Check check;
     const std::string_view bytes = tarm::fuzz::bytesOf(data, size);
-    const tarm::PacketReading r = tarm::readPacket(bytes, "FUZZ", fuzzSigner());
+    const tarm::PacketReading r = tarm::readPacket(bytes, "FUZZ", tarm::fuzz::fuzzSenders(), check);
     require(!tarm::refusalText(r).empty());
     if (r.refusal == tarm::PacketRefusal::none) {
-        require(!r.packet.states.empty() && r.packet.from >= 1 && r.packet.from <= tarm::highestBoard);
+        require(r.packet.from >= 1 && r.packet.from <= 4 && (r.packet.boards || !r.packet.states.empty()));
         for (const tarm::BoardState& s : r.packet.states) {
             checkState(s);
+            require(s.isSigned());
             for (char c : s.boardName) require(!tarm::isControlByte(c));
         }
-        require(tarm::packetBytes(r.packet, fuzzSigner()) == bytes);
+        require(tarm::packetBytes(r.packet, tarm::fuzz::fuzzKey(r.packet.from)) == bytes);
     } else {
         require(r.packet.states.empty());
     }
@@ -47,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             require(board == s.board);
             checkState(s);
         }
-        require(tarm::leagueFileBytes(kept.kept) == bytes);
+        // Written back in board order, whatever order it was read in, and stable from then.
+        const std::string written = tarm::leagueFileBytes(kept.kept);
+        const tarm::KeptLeagueReading again = tarm::readLeagueFile(written);
+        require(again.problem.empty() && again.kept.states == kept.kept.states &&
+                again.kept.roster.size() == kept.kept.roster.size() && tarm::leagueFileBytes(again.kept) == written);
     }
     return 0;
 }

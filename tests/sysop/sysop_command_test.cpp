@@ -24,6 +24,8 @@ struct Describe {
     std::string operator()(const ShowScores&) const { return "scores"; }
     std::string operator()(const ShowLeagueScores&) const { return "league scores"; }
     std::string operator()(const RunLeague&) const { return "league"; }
+    std::string operator()(const MakeLeagueKey& c) const { return c.show ? "league key show" : "league key"; }
+    std::string operator()(const ListLeagueBoards&) const { return "league boards"; }
     std::string operator()(const ResetScores& c) const { return c.yes ? "reset yes" : "reset"; }
     std::string operator()(const ListNodes&) const { return "nodes"; }
     std::string operator()(const AttachNode& c) const {
@@ -71,6 +73,14 @@ const CommandCase commandCases[] = {
     {{"--league", "--scores"}, "league scores"},
     {{"--league"}, "league"},
     {{"--league", "--now"}, "usage: --league takes no arguments"},
+    {{"--league-key"}, "league key"},
+    {{"--league-key", "--show"}, "league key show"},
+    {{"-C", "/srv/door", "--league-key", "--show"}, "league key show in /srv/door"},
+    {{"--league-key", "--now"}, "usage: --league-key takes no arguments"},
+    {{"--league-key", "--show", "--show"}, "usage: --league-key takes no arguments"},
+    {{"--show", "--league-key"}, "usage: --show takes no arguments"},
+    {{"--league-boards"}, "league boards"},
+    {{"--league-boards", "--all"}, "usage: --league-boards takes no arguments"},
     {{"--scores", "--all"}, "usage: --scores takes no arguments"},
     {{"--scores", "--league", "--now"}, "usage: --scores takes no arguments"},
     {{"--reset-scores"}, "reset"},

@@ -188,6 +188,10 @@ SystemError moveWithoutReplacing(const std::string& from, const std::string& to)
     return {};
 }
 
+SystemError addName(const std::string& existing, const std::string& added) {
+    return ::link(existing.c_str(), added.c_str()) == 0 ? SystemError{} : lastFailure();
+}
+
 SystemError removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? SystemError{} : lastFailure(); }
 
 SystemError makeFolder(const std::string& path) {

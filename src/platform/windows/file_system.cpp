@@ -262,6 +262,10 @@ SystemError replaceWith(const std::string& from, const std::string& to) {
 
 SystemError moveWithoutReplacing(const std::string& from, const std::string& to) { return moveFile(from, to, 0); }
 
+SystemError addName(const std::string& existing, const std::string& added) {
+    return ::CreateHardLinkW(pathFor(added).c_str(), pathFor(existing).c_str(), nullptr) ? SystemError{} : lastFailure();
+}
+
 SystemError removeFile(const std::string& path) {
     return ::DeleteFileW(pathFor(path).c_str()) ? SystemError{} : lastFailure();
 }
