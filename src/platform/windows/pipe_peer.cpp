@@ -15,14 +15,8 @@ std::string sidText(PSID sid) {
     return out;
 }
 
-PipePeer peerOfProcess(ULONG processId) {
+PipePeer peerOfToken(HANDLE token) {
     PipePeer peer;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return peer;
-    HANDLE token = nullptr;
-    const bool opened = OpenProcessToken(process, TOKEN_QUERY | TOKEN_DUPLICATE, &token);
-    CloseHandle(process);
-    if (!opened) return peer;
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> buffer(size);
@@ -40,6 +34,30 @@ PipePeer peerOfProcess(ULONG processId) {
         if (CheckTokenMembership(copy, admins, &member)) peer.administrator = member != FALSE;
         CloseHandle(copy);
     }
+    return peer;
+}
+
+PipePeer peerOfProcess(ULONG processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return {};
+    HANDLE token = nullptr;
+    const bool opened = OpenProcessToken(process, TOKEN_QUERY | TOKEN_DUPLICATE, &token);
+    CloseHandle(process);
+    if (!opened) return {};
+    PipePeer peer = peerOfToken(token);
+    CloseHandle(token);
+    return peer;
+}
+
+// The client's own token, lent at identification level (the tools connect so): for a
+// client whose process this one may not open (an elevated administrator's).
+PipePeer peerByImpersonation(HANDLE pipe) {
+    if (!ImpersonateNamedPipeClient(pipe)) return {};
+    HANDLE token = nullptr;
+    const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_DUPLICATE, TRUE, &token);
+    RevertToSelf();
+    if (!opened) return {};
+    PipePeer peer = peerOfToken(token);
     CloseHandle(token);
     return peer;
 }
@@ -50,7 +68,8 @@ std::string ownUser() { return peerOfProcess(GetCurrentProcessId()).user; }
 
 PipePeer pipeClient(HANDLE pipe) {
     ULONG id = 0;
-    return GetNamedPipeClientProcessId(pipe, &id) ? peerOfProcess(id) : PipePeer{};
+    PipePeer peer = GetNamedPipeClientProcessId(pipe, &id) ? peerOfProcess(id) : PipePeer{};
+    return peer.known ? peer : peerByImpersonation(pipe);
 }
 
 PipePeer pipeServer(HANDLE pipe) {

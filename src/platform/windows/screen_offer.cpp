@@ -10,6 +10,8 @@ namespace {
 
 double nowSeconds() { return static_cast<double>(GetTickCount64()) / 1000.0; }
 
+constexpr int mostPasses = 8;
+
 }  // namespace
 
 ScreenOffer::ScreenOffer() : startedAt_(nowSeconds()) {}
@@ -41,8 +43,11 @@ void ScreenOffer::serve(const ScreenModel& model) {
     if (!pipe_) return;
     pipe_->beginPass();
     // Every operation is looked at until none moves: the one activity event was cleared
-    // above, so whatever finishes later wakes the next wait.
-    for (bool moved = true; moved;) {
+    // above, so whatever finishes later wakes the next wait. A watcher that keeps
+    // sending does not hold the game here: after a few passes the event is set again and
+    // the next wait returns at once.
+    bool moved = true;
+    for (int pass = 0; moved && pass < mostPasses; ++pass) {
         for (auto& w : pipe_->serve([this] { return statusText(); })) watchers_.push_back(std::move(w));
         moved = pipe_->moved();
         for (auto& w : watchers_) {
@@ -51,6 +56,7 @@ void ScreenOffer::serve(const ScreenModel& model) {
         }
         std::erase_if(watchers_, [](const auto& w) { return w->lost(); });
     }
+    if (moved) SetEvent(pipe_->activity());
 }
 
 bool ScreenOffer::keyWaiting() {

@@ -21,13 +21,19 @@ double nowSeconds() { return static_cast<double>(GetTickCount64()) / 1000.0; }
 
 HANDLE newEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
 
+// Waits until the operation has ended. Not by its event: the watchers share one, which
+// another operation may have set.
+void waitDone(HANDLE pipe, OVERLAPPED* ov) {
+    DWORD n = 0;
+    while (!GetOverlappedResult(pipe, ov, &n, FALSE) && GetLastError() == ERROR_IO_INCOMPLETE) Sleep(1);
+}
+
 // Ends every operation still on its way, so no buffer is written after it is gone.
 void cancelAndClose(HANDLE pipe, OVERLAPPED* a, bool aPending, OVERLAPPED* b = nullptr, bool bPending = false) {
     if (pipe == INVALID_HANDLE_VALUE) return;
     CancelIoEx(pipe, nullptr);
-    DWORD n = 0;
-    if (aPending) GetOverlappedResult(pipe, a, &n, TRUE);
-    if (bPending) GetOverlappedResult(pipe, b, &n, TRUE);
+    if (aPending) waitDone(pipe, a);
+    if (bPending) waitDone(pipe, b);
     CloseHandle(pipe);
 }
 
@@ -363,8 +369,7 @@ bool ScreenPipe::readHello(Knock& k, std::vector<std::unique_ptr<PipeWatcher>>& 
     }
     if (now - k.since >= helloWait) {
         CancelIoEx(k.pipe, nullptr);
-        DWORD n = 0;
-        GetOverlappedResult(k.pipe, &k.ov, &n, TRUE);
+        if (k.reading) waitDone(k.pipe, &k.ov);
         k.reading = false;
         refuse(k.pipe, "tarmade: no hello within 5 seconds; closed");
         k.pipe = INVALID_HANDLE_VALUE;
