@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "common/cp437_utf8.h"
+#include "platform/caller_output.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
@@ -176,20 +176,7 @@ int DescriptorLine::sequenceWaitMs() const { return dropped_ || closed_ ? -1 : i
 
 void DescriptorLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
-    // The caller's characters first; the telnet escape then works on what goes out.
-    std::string translated;
-    if (!probeLeft_.empty()) {
-        // The probe's erase rides with the first screen: one packet, not a small one
-        // the next would wait behind.
-        translated = std::exchange(probeLeft_, {}) + std::string(bytes);
-        bytes = translated;
-    }
-    if (charset_ == Charset::utf8) {
-        translated = cp437TextUtf8(bytes);
-        bytes = translated;
-    }
-    if (telnet_) writeRaw(telnet_->encode(bytes));
-    else writeRaw(bytes);
+    writeRaw(lineBytes(bytes, charset_, telnet_.get(), probeLeft_));
 }
 
 void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
