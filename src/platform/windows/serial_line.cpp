@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <winternl.h>
+
 #include "common/errors.h"
 #include "platform/caller_output.h"
+#include "platform/platform.h"
 
 namespace tarm::windows {
 namespace {
@@ -19,6 +22,33 @@ constexpr DWORD stallMs = 60000;
                      : error == ERROR_ACCESS_DENIED                                   ? err::permissionDenied
                                                                                        : err::deviceIo;
     throw GameError{number, device + ": " + errorText(error)};
+}
+
+// Whether the handle was opened for overlapped I/O: a blocking one would hold the game
+// in every read.
+bool overlappedHandle(HANDLE h) {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    if (!query) return false;
+    constexpr ULONG synchronousIo = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT, _NONALERT
+    IO_STATUS_BLOCK io{};
+    ULONG mode = 0;
+    if (query(h, &io, &mode, sizeof mode, FileModeInformation) != 0) return false;
+    return (mode & synchronousIo) == 0;
+}
+
+// The door's own overlapped handle on the port behind the BBS's one.
+HANDLE overlappedCopy(HANDLE inherited) {
+    if (overlappedHandle(inherited)) {
+        HANDLE own = nullptr;
+        if (::DuplicateHandle(::GetCurrentProcess(), inherited, ::GetCurrentProcess(), &own, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS))
+            return own;
+        return nullptr;
+    }
+    HANDLE own = ::ReOpenFile(inherited, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_OVERLAPPED);
+    return own == INVALID_HANDLE_VALUE ? nullptr : own;
 }
 
 }  // namespace
@@ -40,6 +70,32 @@ SerialLine::SerialLine(const std::string& device, int32_t baudRate, bool flowCon
     port_.reset(::CreateFileW(widened(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr));
     if (!port_.valid()) portFailed(device, ::GetLastError());
+    setUp(baudRate);
+}
+
+SerialLine::SerialLine(Inherited port, int32_t baudRate, bool flowControl)
+    : device_("COM port handle " + std::to_string(port.handle)), flowControl_(flowControl) {
+    HANDLE h = reinterpret_cast<HANDLE>(port.handle);
+    ::SetLastError(NO_ERROR);
+    const DWORD type = ::GetFileType(h);
+    if (type != FILE_TYPE_CHAR) {
+        if (type == FILE_TYPE_DISK) throw LineRefused{"a file"};
+        if (type == FILE_TYPE_PIPE) throw LineRefused{"a pipe"};
+        throw LineRefused{::GetLastError() != NO_ERROR ? "not open" : "neither a COM port nor a file"};
+    }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(h, &dcb)) throw LineRefused{"a device that is not a COM port"};
+    port_.reset(overlappedCopy(h));
+    // Wine cannot reopen a COM port's handle (error 6), and Windows' own serial driver
+    // takes one opener only.
+    if (!port_.valid()) portFailed(device_ + " (opened for blocking I/O only)", ::GetLastError());
+    setUp(baudRate);
+}
+
+void SerialLine::setUp(int32_t baudRate) {
+    const std::string& device = device_;
+    const bool flowControl = flowControl_;
     saved_.DCBlength = sizeof saved_;
     if (!::GetCommState(port_.get(), &saved_)) portFailed(device, ::GetLastError());
     ::GetCommTimeouts(port_.get(), &savedTimeouts_);

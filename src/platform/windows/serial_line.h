@@ -21,6 +21,13 @@ class SerialLine : public WindowsLine {
 public:
     // Raises GameError when the port cannot be opened or set.
     SerialLine(const std::string& device, int32_t baudRate, bool flowControl);
+    // The port the BBS holds open and handed down by its handle's number (a port cannot
+    // be opened twice). Raises LineRefused, before a byte is written, when the number is
+    // no COM port.
+    struct Inherited {
+        std::uintptr_t handle;
+    };
+    SerialLine(Inherited port, int32_t baudRate, bool flowControl);
     ~SerialLine() override;
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -42,6 +49,7 @@ public:
     HANDLE waitHandle() const override { return dropped_ || closed_ || !reading_ ? nullptr : readDone_.get(); }
 
 private:
+    void setUp(int32_t baudRate);
     void startRead();
     void writeRaw(std::string_view bytes);
     void finishRead(bool wait);
