@@ -220,6 +220,16 @@ int playGame(Context& c, const PlayGame& play, const std::optional<std::string>&
     return exitTrapped;
 }
 
+// A folder whose listing fails part way is told, never taken for one with no games.
+int nodeCommand(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tarmade: cannot list the nodes: %s\n", e.what());
+        return exitTrapped;
+    }
+}
+
 // -C DIR: paths on the command line are the starter's (a BBS with a relative temporary
 // folder), so they are made whole where the door was started before it enters DIR.
 std::string enterFolder(CommandLine& line) {
@@ -261,8 +271,8 @@ int runCommandLine(Machine& machine, const Installation& installation, const std
                 return runTool(c, [show = command.show](Game&) { return makeLeagueKey(show); });
             else if constexpr (std::is_same_v<T, ListLeagueBoards>) return runTool(c, [](Game& g) { return leagueBoardsText(g); });
             else if constexpr (std::is_same_v<T, ResetScores>) return resetScoresCommand(c, command);
-            else if constexpr (std::is_same_v<T, ListNodes>) return listNodes(c);
-            else if constexpr (std::is_same_v<T, AttachNode>) return attach(c, command);
+            else if constexpr (std::is_same_v<T, ListNodes>) return nodeCommand([&] { return listNodes(c); });
+            else if constexpr (std::is_same_v<T, AttachNode>) return nodeCommand([&] { return attach(c, command); });
         },
         line.command);
 }
