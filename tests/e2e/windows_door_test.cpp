@@ -333,11 +333,13 @@ protected:
     fs::path mapped;
 };
 
-// The BBS holds its port open for overlapped I/O, as the door opens one itself; the
-// door drives the handle it is given, and the BBS's handle still reaches the caller after.
-TEST_F(WindowsComPort, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
+class WindowsComPortOpened : public WindowsComPort, public testing::WithParamInterface<const char*> {};
+
+// The BBS holds its port open, for overlapped or for blocking I/O; the door drives the
+// handle it is given, and the BBS's handle still reaches the caller after.
+TEST_P(WindowsComPortOpened, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
     initFolder(1);
-    launchBbs({"--com", "\\\\.\\COM7", "--com-io", "overlapped"});
+    launchBbs({"--com", "\\\\.\\COM7", "--com-io", GetParam()});
     ASSERT_TRUE(waitForReport("door started")) << readFile(report);
     ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
     caller->send("q");
@@ -347,17 +349,7 @@ TEST_F(WindowsComPort, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
     EXPECT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
 }
 
-// A port the BBS opened for blocking I/O only cannot be waited on, and Wine cannot
-// reopen it: the door says so in its error log, and nothing reaches the caller.
-TEST_F(WindowsComPort, ABlockingPortIsTheClearPortError) {
-    initFolder(1);
-    launchBbs({"--com", "\\\\.\\COM7", "--com-io", "blocking"});
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 1")) << readFile(report);
-    ASSERT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
-    EXPECT_EQ(caller->text().find(backAtTheBbs), 2u) << "the door wrote to its caller: " << caller->text();
-    EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("opened for blocking I/O only"), std::string::npos)
-        << readFile(folder / "TARMAD1.ERR");
-}
+INSTANTIATE_TEST_SUITE_P(Io, WindowsComPortOpened, testing::Values("overlapped", "blocking"));
 
 // A handle that is no COM port (a file) is refused before a byte is written, as a bad
 // socket handle is.
