@@ -300,10 +300,13 @@ fs::path winePrefix(const std::vector<std::string>& command) {
 
 // A dial-up caller: socat's pseudo-terminal pair as the cable, one end mapped as a COM
 // port in the Wine prefix, which the stand-in BBS opens and hands over in DOOR32.SYS
-// comm type 1; the test is the caller on the other end.
+// comm type 1; the test is the caller on the other end. Each test has a port of its
+// own, as tests run at once.
 class WindowsComPort : public WindowsDoor {
 protected:
-    static constexpr const char* portName = "com7";
+    explicit WindowsComPort(int number) : portNumber(number) {}
+    // The port as the BBS names it.
+    std::string device() const { return "\\\\.\\COM" + std::to_string(portNumber); }
     void SetUp() override {
         WindowsDoor::SetUp();
         if (IsSkipped()) return;
@@ -314,7 +317,7 @@ protected:
                                      "pty,raw,echo=0,wait-slave,link=" + callerEnd.string()},
             scratch.path());
         ASSERT_TRUE(appears(doorEnd) && appears(callerEnd));
-        mapped = winePrefix(door) / "dosdevices" / portName;
+        mapped = winePrefix(door) / "dosdevices" / ("com" + std::to_string(portNumber));
         fs::remove(mapped);
         fs::create_symlink(doorEnd, mapped);
         int fd = ::open(callerEnd.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -328,18 +331,27 @@ protected:
     void TearDown() override {
         if (!mapped.empty()) fs::remove(mapped);
     }
+    const int portNumber;
     std::unique_ptr<Spawned> cable;
     std::unique_ptr<TerminalCaller> caller;
     fs::path mapped;
 };
 
-class WindowsComPortOpened : public WindowsComPort, public testing::WithParamInterface<const char*> {};
+class WindowsComPortOpened : public WindowsComPort, public testing::WithParamInterface<const char*> {
+protected:
+    WindowsComPortOpened() : WindowsComPort(std::string(GetParam()) == "blocking" ? 8 : 7) {}
+};
+
+class WindowsComPortHandle : public WindowsComPort {
+protected:
+    WindowsComPortHandle() : WindowsComPort(9) {}
+};
 
 // The BBS holds its port open, for overlapped or for blocking I/O; the door drives the
 // handle it is given, and the BBS's handle still reaches the caller after.
 TEST_P(WindowsComPortOpened, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
     initFolder(1);
-    launchBbs({"--com", "\\\\.\\COM7", "--com-io", GetParam()});
+    launchBbs({"--com", device(), "--com-io", GetParam()});
     ASSERT_TRUE(waitForReport("door started")) << readFile(report);
     ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
     caller->send("q");
@@ -353,9 +365,9 @@ INSTANTIATE_TEST_SUITE_P(Io, WindowsComPortOpened, testing::Values("overlapped",
 
 // A handle that is no COM port (a file) is refused before a byte is written, as a bad
 // socket handle is.
-TEST_F(WindowsComPort, AFileHandleIsRefused) {
+TEST_F(WindowsComPortHandle, AFileHandleIsRefused) {
     initFolder(1);
-    launchBbs({"--com", "\\\\.\\COM7", "--handle", "file"});
+    launchBbs({"--com", device(), "--handle", "file"});
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
     EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
         << readFile(folder / "TARMAD1.ERR");
