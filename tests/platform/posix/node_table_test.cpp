@@ -196,19 +196,30 @@ TEST(LiveNodes, AListingThatFailsIsAnErrorNotAnEmptyFolder) {
     struct rlimit none = had;
     none.rlim_cur = 0;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    std::string nodesError, answeringError;
+    // The errors are read once descriptors can be had again (a sanitizer's checks
+    // need them too).
+    std::exception_ptr nodes, answering;
     try {
         liveNodes(gameName);
-    } catch (const std::runtime_error& e) {
-        nodesError = e.what();
+    } catch (...) {
+        nodes = std::current_exception();
     }
     try {
         answeringSockets(gameName);
-    } catch (const std::runtime_error& e) {
-        answeringError = e.what();
+    } catch (...) {
+        answering = std::current_exception();
     }
     const std::optional<std::string> orphans = removeOrphanSockets([](const std::string&) { return std::optional<int>(1); });
     ::setrlimit(RLIMIT_NOFILE, &had);
+    auto told = [](const std::exception_ptr& e) -> std::string {
+        try {
+            if (e) std::rethrow_exception(e);
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return "";
+    };
+    const std::string nodesError = told(nodes), answeringError = told(answering);
     EXPECT_NE(nodesError.find("this folder cannot be listed ("), std::string::npos) << nodesError;
     EXPECT_NE(answeringError.find("this folder cannot be listed ("), std::string::npos) << answeringError;
     EXPECT_NE(orphans.value_or("").find("this folder cannot be listed ("), std::string::npos);
