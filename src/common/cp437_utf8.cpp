@@ -6,8 +6,6 @@
 #include "common/cp437_table.h"
 
 namespace tarm {
-namespace {
-
 std::string encodeUtf8(uint32_t cp) {
     std::string s;
     if (cp < 0x80) {
@@ -22,6 +20,8 @@ std::string encodeUtf8(uint32_t cp) {
     }
     return s;
 }
+
+namespace {
 
 const std::array<std::string, 256>& utf8Table() {
     static const std::array<std::string, 256> table = [] {

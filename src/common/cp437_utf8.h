@@ -17,6 +17,9 @@ std::string cp437TextUtf8(std::string_view cp437);
 // Every byte as its glyph, the control range too: what a screen of cells shows.
 std::string cp437GlyphsUtf8(std::string_view cp437);
 
+// A code point below U+10000 as UTF-8.
+std::string encodeUtf8(uint32_t codePoint);
+
 // The byte whose glyph is this Unicode code point, if any (ASCII maps to itself).
 std::optional<uint8_t> cp437ByteFor(uint32_t codePoint);
 

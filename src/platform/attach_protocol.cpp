@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/control_chars.h"
+
 namespace tarm {
 namespace {
 
@@ -20,6 +22,11 @@ int numberAt(std::string_view bytes, std::size_t at) {
 }
 
 }  // namespace
+
+std::string refusalText(std::string_view bytes) {
+    bytes.remove_prefix(1);
+    return stripControls(bytes.substr(0, bytes.find('\n')));
+}
 
 std::string encodeAttachHello(int rows, int cols) {
     std::string out(1, attachHello);

@@ -18,6 +18,9 @@ inline constexpr std::size_t attachHelloSize = 5;
 // line of text and a line feed, as the first thing it sends (a screen starts with ESC).
 inline constexpr char refusalMark = '\x15';
 
+// The line of a refusal (`bytes` starts with its mark), made safe to show.
+std::string refusalText(std::string_view bytes);
+
 struct AttachMessage {
     enum class Kind { keys, size };
     Kind kind = Kind::keys;

@@ -62,15 +62,20 @@ std::string nodePastCount(const DoorFolderPlan& plan) {
                    "     ", "     ");
 }
 
-std::string windowsNextSteps(const DoorFolderPlan& plan) {
-    const std::string dir = fs::current_path().string();
+// The first step on both systems: the configuration to edit.
+std::string editConfigStep(const DoorFolderPlan& plan) {
     const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
     std::string out = "\nNext:\n";
     out += wrapped("Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
                        ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
                        " (or pass --drop-file PATH on the command line).",
                    "  1. ", "     ");
-    out += nodePastCount(plan);
+    return out + nodePastCount(plan);
+}
+
+std::string windowsNextSteps(const DoorFolderPlan& plan) {
+    const std::string dir = fs::current_path().string();
+    std::string out = editConfigStep(plan);
     out += "  2. Try it yourself:\n       cd /d \"" + dir + "\" && run.bat /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
     out += wrapped("Make the command in DOORCMD.TXT the door's command in your BBS: the program itself, never a"
                    " batch file (a door started from a batch file does not get the caller's socket).",
@@ -83,13 +88,7 @@ std::string windowsNextSteps(const DoorFolderPlan& plan) {
 std::string nextSteps(const DoorFolderPlan& plan) {
     if (plan.windows) return windowsNextSteps(plan);
     const std::string dir = fs::current_path().string();
-    const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
-    std::string out = "\nNext:\n";
-    out += wrapped("Edit " + firstConfig + (plan.nodes > 1 ? " (and the other nodes' files)" : "") +
-                       ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
-                       " (or pass --drop-file PATH on the command line).",
-                   "  1. ", "     ");
-    out += nodePastCount(plan);
+    std::string out = editConfigStep(plan);
     // A command to copy stays on one line.
     out += "  2. Try it yourself:\n       cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
     out += wrapped("Make " + dir + "/run the door's command in your BBS, with its drop-file switch" +

@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/files.h"
 #include "support/file_faults.h"
+#include "support/error_of.h"
 #include "support/harness.h"
 
 namespace tarm::test {
@@ -40,16 +41,6 @@ struct Folder : TempDir {
         return out;
     }
 };
-
-// The error number `f` raises, or nothing.
-std::optional<int> errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GameError& e) {
-        return e.number;
-    }
-    return std::nullopt;
-}
 
 // errorOf in a child that is stopped after a while if it blocks, so a call that would
 // wait for ever fails the test instead of holding it; -1 when it was stopped. What the

@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "common/files.h"
 #include "common/folder_files.h"
+#include "support/error_of.h"
 #include "support/harness.h"
 #include "support/folder_names.h"
 
@@ -62,15 +63,6 @@ std::string read(const fs::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-std::optional<int> errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GameError& e) {
-        return e.number;
-    }
-    return std::nullopt;
 }
 
 struct FailingListing {

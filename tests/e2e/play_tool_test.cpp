@@ -17,15 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlayTool, SaysItIsBuildingAndShowsAnEmptyBoard) {
-    ScratchDir root;
+// tools/play and the data beside it, as a clone has them, and an empty folder for the
+// tools the test puts on the PATH (returned).
+fs::path freshClone(const ScratchDir& root) {
     const fs::path source = fs::path(TARMACADE_DATA_DIR).parent_path();
     fs::create_directories(root.path() / "tools");
     fs::copy_file(source / "tools" / "play", root.path() / "tools" / "play");
     fs::copy(TARMACADE_DATA_DIR, root.path() / "data");
-    // A cmake that "builds" this build's door, so the test builds nothing itself.
     const fs::path bin = root.path() / "bin";
     fs::create_directories(bin);
+    return bin;
+}
+
+TEST(PlayTool, SaysItIsBuildingAndShowsAnEmptyBoard) {
+    ScratchDir root;
+    const fs::path bin = freshClone(root);
+    // A cmake that "builds" this build's door, so the test builds nothing itself.
     std::ofstream(bin / "cmake") << "#!/bin/sh\n"
                                     "if [ \"$1\" = --build ]; then mkdir -p \"$2\" && ln -sf '" TARMADE_BINARY
                                     "' \"$2/tarmade\"; fi\n";
@@ -45,12 +52,7 @@ TEST(PlayTool, SaysItIsBuildingAndShowsAnEmptyBoard) {
 // stand-in apt-get notes what it was asked and "installs" a cmake like the one above.
 TEST(PlayTool, InstallsTheBuildToolsItNeeds) {
     ScratchDir root;
-    const fs::path source = fs::path(TARMACADE_DATA_DIR).parent_path();
-    fs::create_directories(root.path() / "tools");
-    fs::copy_file(source / "tools" / "play", root.path() / "tools" / "play");
-    fs::copy(TARMACADE_DATA_DIR, root.path() / "data");
-    const fs::path bin = root.path() / "bin";
-    fs::create_directories(bin);
+    const fs::path bin = freshClone(root);
     for (const char* tool : {"sh", "dirname", "basename", "id", "cmp", "cp", "stty", "nproc", "mkdir", "ln", "sleep"})
         for (const char* dir : {"/usr/bin", "/bin"})
             if (fs::exists(fs::path(dir) / tool) && !fs::exists(bin / tool)) fs::create_symlink(fs::path(dir) / tool, bin / tool);

@@ -54,11 +54,6 @@ std::string notYours(uid_t owner, uid_t self) {
            " (only a game of your own is listed or watched; run tarmade as that user)";
 }
 
-// The line a node sends when it will not serve a connection, without its mark.
-std::string refusalText(std::string_view bytes) {
-    bytes.remove_prefix(1);
-    return stripControls(bytes.substr(0, bytes.find('\n')));
-}
 const char leaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 int connectTo(const std::string& path) {

@@ -25,10 +25,6 @@ namespace {
 // driver's own queue is larger, and filling it would put seconds of backlog on a slow
 // modem.
 constexpr std::size_t terminalBuffer = 1024;
-constexpr std::size_t readChunk = 4096;
-// Keys held unread beyond this are a flood, not typing; reading stops until the game
-// catches up.
-constexpr std::size_t mostKeysHeld = 65536;
 // A look that found the line still stands for a new one this briefly: long enough for
 // the game's checks right after a key (one read per key), too short to delay a key
 // whoever waits outside the platform's wait, which reports afresh each time.
@@ -122,7 +118,7 @@ void DescriptorLine::close() {
 }
 
 void DescriptorLine::readAvailable(bool toTheEnd) {
-    char buf[readChunk];
+    char buf[lineReadChunk];
     stillSince_ = -1;
     while (!dropped_ && !closed_ && input_.size() < mostKeysHeld) {
         ssize_t n = ::read(ends_.inFd, buf, sizeof buf);
@@ -133,15 +129,7 @@ void DescriptorLine::readAvailable(bool toTheEnd) {
             drop();
             return;
         }
-        std::string_view got(buf, static_cast<std::size_t>(n));
-        if (telnet_) {
-            std::string keys, replies;
-            telnet_->receive(got, keys, replies);
-            input_.feed(keys, monotonicSeconds());
-            if (!replies.empty()) writeRaw(replies);
-        } else {
-            input_.feed(got, monotonicSeconds());
-        }
+        takeIn(*this, telnet_.get(), input_, std::string_view(buf, static_cast<std::size_t>(n)));
         // Else a short read took all there was: an end of file behind the bytes shows at
         // the next carrier check, or in the wait.
         if (toTheEnd || static_cast<std::size_t>(n) == sizeof buf) continue;
@@ -180,36 +168,27 @@ void DescriptorLine::write(std::string_view bytes) {
 }
 
 void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
-    if (given) {
-        charset_ = *given;
-        input_.setCharset(charset_);
-        return;
-    }
-    if (telnet_) readUntil([this] { return telnet_->greetingAnswered(); }, monotonicSeconds() + wait);
-    input_.startMeasuring();
-    // Sent as it is: these bytes are the measurement, not CP437 text (and hold no
-    // byte telnet would escape).
-    writeRaw(probeQuestion);
-    readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
-    answered_ = input_.measured();
-    charset_ = input_.finishMeasuring(monotonicSeconds());
-    probeLeft_ = probeErase;
+    SettledCharset settled = tarm::settleCharset(*this, input_, telnet_.get(), given, wait);
+    charset_ = settled.charset;
+    answered_ = settled.answered;
+    probeLeft_ = std::move(settled.probeLeft);
 }
 
-void DescriptorLine::readUntil(const std::function<bool()>& done, double deadline) {
-    for (;;) {
-        readAvailable(true);
-        // A flood that fills the keys held stops the reading, and so the wait.
-        if (done() || dropped_ || closed_ || input_.size() >= mostKeysHeld) return;
-        double left = deadline - monotonicSeconds();
-        if (left <= 0) return;
-        struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        nfds_t n = (wakeFd_ >= 0 && onWake_) ? 2 : 1;
-        int r = ::poll(fds, n, static_cast<int>(std::ceil(left * 1000)));
-        if (r < 0 && errno != EINTR) return;
-        if (n == 2 && (fds[1].revents & POLLIN)) onWake_();
-        // A hang-up with nothing to read shows as the end of file the next read finds.
-    }
+double DescriptorLine::lineSeconds() const { return monotonicSeconds(); }
+
+bool DescriptorLine::readNow() {
+    readAvailable(true);
+    return !dropped_ && !closed_ && input_.size() < mostKeysHeld;
+}
+
+bool DescriptorLine::waitInput(double seconds) {
+    struct pollfd fds[2] = {{ends_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    nfds_t n = (wakeFd_ >= 0 && onWake_) ? 2 : 1;
+    int r = ::poll(fds, n, static_cast<int>(std::ceil(seconds * 1000)));
+    if (r < 0 && errno != EINTR) return false;
+    if (n == 2 && (fds[1].revents & POLLIN)) onWake_();
+    // A hang-up with nothing to read shows as the end of file the next read finds.
+    return true;
 }
 
 void DescriptorLine::writeRaw(std::string_view bytes) {

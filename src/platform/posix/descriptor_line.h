@@ -7,6 +7,7 @@
 
 #include "platform/channel.h"
 #include "platform/caller_input.h"
+#include "platform/line_reading.h"
 #include "platform/telnet_filter.h"
 
 struct termios;
@@ -35,7 +36,7 @@ struct LineEnds {
 // The line counts as dropped from the first hang-up, end of file, I/O error, DCD loss
 // or stalled write on; from then on reads find nothing and writes are dropped, so the
 // game's carrier checks end it.
-class DescriptorLine : public CallerChannel {
+class DescriptorLine : public CallerChannel, private RawLine {
 public:
     // `wakeFd` becomes readable when a signal arrives; `onWake` deals with it (and
     // throws to end the program when the signal says so).
@@ -76,10 +77,11 @@ private:
     // read comes back short, which took all there was.
     void readAvailable(bool toTheEnd);
     void foundStill();
-    void writeRaw(std::string_view bytes);
+    double lineSeconds() const override;
+    void writeRaw(std::string_view bytes) override;
+    bool readNow() override;
+    bool waitInput(double seconds) override;
     bool waitWritable(double seconds);
-    // Reads the line until `done` or the deadline, a drop or a close.
-    void readUntil(const std::function<bool()>& done, double deadline);
     void drop() { dropped_ = true; }
     // A recent look found nothing to read, recent enough to stand for a new one.
     bool knownStill() const;

@@ -37,11 +37,6 @@ std::string notYours(const PipePeer& owner, const std::string& self) {
            " (only a game of your own is listed or watched; run tarmade as that user)";
 }
 
-std::string refusalText(std::string_view bytes) {
-    bytes.remove_prefix(1);
-    return stripControls(bytes.substr(0, bytes.find('\n')));
-}
-
 // The pipe, opened for overlapped use at identification level; INVALID_HANDLE_VALUE
 // with the error when nobody serves it.
 HANDLE connectTo(const std::wstring& path) {

@@ -1,5 +1,7 @@
 #include "platform/windows/console_key_bytes.h"
 
+#include "common/cp437_utf8.h"
+
 namespace tarm::windows {
 namespace {
 
@@ -17,19 +19,6 @@ constexpr KeySequence sequences[] = {
     {VK_F11, "\x1b[23~"},  {VK_F12, "\x1b[24~"},
 };
 
-void appendUtf8(std::string& out, unsigned c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-}
-
 }  // namespace
 
 std::string consoleKeyBytes(const KEY_EVENT_RECORD& key) {
@@ -39,7 +28,7 @@ std::string consoleKeyBytes(const KEY_EVENT_RECORD& key) {
         if (s.key == key.wVirtualKeyCode) one = s.bytes;
     const unsigned c = key.uChar.UnicodeChar;
     // A lone surrogate cannot be written as UTF-8; such a character is dropped.
-    if (one.empty() && c != 0 && (c < 0xd800 || c > 0xdfff)) appendUtf8(one, c);
+    if (one.empty() && c != 0 && (c < 0xd800 || c > 0xdfff)) one = encodeUtf8(c);
     std::string out;
     for (WORD i = 0; i < (key.wRepeatCount ? key.wRepeatCount : 1); ++i) out += one;
     return out;

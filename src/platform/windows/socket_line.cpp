@@ -9,10 +9,6 @@
 namespace tarm::windows {
 namespace {
 
-constexpr std::size_t readChunk = 4096;
-// Keys held unread beyond this are a flood, not typing; reading stops until the game
-// catches up.
-constexpr std::size_t mostKeysHeld = 65536;
 constexpr std::size_t defaultRoom = 8192;
 // A BBS that offers the caller on a port is on this machine or next to it.
 constexpr double connectSeconds = 10;
@@ -160,7 +156,7 @@ void SocketLine::takeEvents() {
 }
 
 void SocketLine::readAvailable() {
-    char buf[readChunk];
+    char buf[lineReadChunk];
     while (!dropped_ && !closed_ && input_.size() < mostKeysHeld) {
         int n = ::recv(socket_, buf, sizeof buf, 0);
         if (n < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return;
@@ -168,15 +164,7 @@ void SocketLine::readAvailable() {
             drop();
             return;
         }
-        std::string_view got(buf, static_cast<std::size_t>(n));
-        if (telnet_) {
-            std::string keys, replies;
-            telnet_->receive(got, keys, replies);
-            input_.feed(keys, monotonicSeconds());
-            if (!replies.empty()) writeRaw(replies);
-        } else {
-            input_.feed(got, monotonicSeconds());
-        }
+        takeIn(*this, telnet_.get(), input_, std::string_view(buf, static_cast<std::size_t>(n)));
     }
 }
 
@@ -199,29 +187,23 @@ void SocketLine::write(std::string_view bytes) {
 }
 
 void SocketLine::settleCharset(std::optional<Charset> given, double wait) {
-    if (given) {
-        charset_ = *given;
-        input_.setCharset(charset_);
-        return;
-    }
-    if (telnet_) readUntil([this] { return telnet_->greetingAnswered(); }, monotonicSeconds() + wait);
-    input_.startMeasuring();
-    writeRaw(probeQuestion);
-    readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
-    charset_ = input_.finishMeasuring(monotonicSeconds());
-    probeLeft_ = probeErase;
+    SettledCharset settled = tarm::settleCharset(*this, input_, telnet_.get(), given, wait);
+    charset_ = settled.charset;
+    probeLeft_ = std::move(settled.probeLeft);
 }
 
-void SocketLine::readUntil(const std::function<bool()>& done, double deadline) {
-    for (;;) {
-        takeEvents();
-        readAvailable();
-        if (done() || dropped_ || closed_ || input_.size() >= mostKeysHeld) return;
-        double left = deadline - monotonicSeconds();
-        if (left <= 0) return;
-        HANDLE handles[2] = {event_, endEvent_};
-        if (waitForAny(handles, endEvent_ ? 2 : 1, left) == 1 && onEnd_) onEnd_();
-    }
+double SocketLine::lineSeconds() const { return monotonicSeconds(); }
+
+bool SocketLine::readNow() {
+    takeEvents();
+    readAvailable();
+    return !dropped_ && !closed_ && input_.size() < mostKeysHeld;
+}
+
+bool SocketLine::waitInput(double seconds) {
+    HANDLE handles[2] = {event_, endEvent_};
+    if (waitForAny(handles, endEvent_ ? 2 : 1, seconds) == 1 && onEnd_) onEnd_();
+    return true;
 }
 
 void SocketLine::writeRaw(std::string_view bytes) {
@@ -246,8 +228,7 @@ bool SocketLine::waitWritable(double seconds) {
         if (canWrite_) return true;
         double left = deadline - monotonicSeconds();
         if (left <= 0) return false;
-        HANDLE handles[2] = {event_, endEvent_};
-        if (waitForAny(handles, endEvent_ ? 2 : 1, left) == 1 && onEnd_) onEnd_();
+        waitInput(left);
     }
 }
 

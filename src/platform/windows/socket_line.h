@@ -8,6 +8,7 @@
 
 #include "platform/caller_input.h"
 #include "platform/charset_probe.h"
+#include "platform/line_reading.h"
 #include "platform/platform.h"
 #include "platform/telnet_filter.h"
 #include "platform/windows/windows_line.h"
@@ -30,7 +31,7 @@ SOCKET connectTo(const std::string& hostPort, HANDLE endEvent);
 // write on; from then on reads find nothing and writes are dropped, so the game's
 // carrier checks end it. While output waits for room, the end request (the console's
 // close) still gets through: `onEnd` is called, and throws to end the program.
-class SocketLine : public WindowsLine {
+class SocketLine : public WindowsLine, private RawLine {
 public:
     struct Options {
         bool telnet = false;       // the door speaks telnet on it
@@ -61,9 +62,11 @@ private:
     // What the socket reported since last asked (which also resets its event).
     void takeEvents();
     void readAvailable();
-    void writeRaw(std::string_view bytes);
+    double lineSeconds() const override;
+    void writeRaw(std::string_view bytes) override;
+    bool readNow() override;
+    bool waitInput(double seconds) override;
     bool waitWritable(double seconds);
-    void readUntil(const std::function<bool()>& done, double deadline);
     void drop() { dropped_ = true; }
 
     SOCKET socket_;
