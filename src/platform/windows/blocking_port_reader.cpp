@@ -1,5 +1,7 @@
 #include "platform/windows/blocking_port_reader.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
