@@ -5,7 +5,7 @@
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # Windows: one zip (cpack -G ZIP), the door tradition: the program, the pictures, the
-# guide, the manual page as text, unpacked anywhere.
+# guide, the manual page as text, the league example, unpacked anywhere.
 if(WIN32)
   install(TARGETS tarmade RUNTIME DESTINATION ${TARMADE_INSTALL_BINDIR})
   file(GLOB tarmacade_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.SCR ${CMAKE_SOURCE_DIR}/data/*.ASC)
@@ -18,7 +18,8 @@ if(WIN32)
   if(failed)
     message(FATAL_ERROR "groff could not render the manual page as text")
   endif()
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/tarmade.txt DESTINATION ${TARMADE_DOC_SUBDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/tarmade.txt ${CMAKE_BINARY_DIR}/generated/LEAGUE.CFG.example
+          DESTINATION ${TARMADE_DOC_SUBDIR})
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME tarmacade)
   set(CPACK_PACKAGE_FILE_NAME tarmacade-${PROJECT_VERSION}-win64)

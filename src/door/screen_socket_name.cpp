@@ -103,7 +103,8 @@ std::optional<int> socketProcess(std::string_view socketName) {
 void offerScreen(Game& g) {
     // A node's socket left by a killed game is replaced by the node's next game; the
     // sockets named after killed games' processes would only pile up.
-    g.platform.removeOrphanScreens(socketProcess);
+    if (const std::optional<std::string> why = g.platform.removeOrphanScreens(socketProcess))
+        appendDatedErrorLog(g, "screen sockets left by ended games were not removed: " + *why);
     const int process = g.platform.processId();
     const std::string name = screenSocketName(g.door, process);
     if (g.platform.offerLocalScreen(name) || g.door.nodeNumber == 0) return;

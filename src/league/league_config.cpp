@@ -7,6 +7,7 @@
 #include "common/cp437_utf8.h"
 #include "common/numbers.h"
 #include "league/board_state.h"
+#include "league/league_example_text.h"
 
 namespace tarm {
 
@@ -192,35 +193,15 @@ LeagueConfigReading parseLeagueConfig(const std::vector<std::string>& lines) {
 }
 
 std::string exampleLeagueConfig() {
-    const char* const lines[] = {
-        "# A league file: copy this to LEAGUE.CFG and make it yours. One 'key = value' a line;",
-        "# a line that starts with # is a comment (a # later on a line is part of its value).",
-        "# tarmade --league reads it: run it from cron or your BBS's event scheduler.",
-        "#",
-        "# The league's name, 1 to 16 letters and digits, the same on every board.",
-        "league = ROUTE66",
-        "# This board's number in the league (1-9999) and its name beside its drivers.",
-        "board = 2",
-        "name = Your BBS Name",
-        "# The hub's board number (on the hub, its own number).",
-        "hub = 1",
-        "# Your mailer's secure (password-protected) inbound, where received files land.",
-        "inbound = /var/spool/ftn/inbound",
-        "# One 'send N = PATH' for each board this board sends to: PATH is the folder your",
-        "# mailer sends from to board N (binkd's filebox for that node). A member sends to",
-        "# its hub only; the hub has one line for each member, for example:",
-        "#   send 2 = /var/spool/ftn/boxes/board2",
-        "#   send 3 = /var/spool/ftn/boxes/board3",
-        "send 1 = /var/spool/ftn/boxes/hub",
-        "# One 'key N = KEY' beside each send line: board N's public key, as tarmade",
-        "# --league-key printed it on that board. A member names its hub's key (ask the",
-        "# league's coordinator); the hub names each member's. This board's own key pair",
-        "# is LEAGUE.KEY, made once with tarmade --league-key. (The A's below are a",
-        "# placeholder of the key's length, not a key: nothing is signed with it.)",
-        "key 1 = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
-    };
+    // Kept in a file of its own, which the Windows zip carries too; written CR LF.
     std::string out;
-    for (const char* l : lines) out += std::string(l) + "\r\n";
+    std::string_view text = leagueExampleText();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        out.append(text.substr(at, end - at)).append("\r\n");
+        at = end + 1;
+    }
     return out;
 }
 

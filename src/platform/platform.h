@@ -116,8 +116,9 @@ public:
     virtual bool offerLocalScreen(const std::string& name) = 0;
     // This program's number among the machine's running programs.
     virtual int processId() = 0;
-    // Removes the screen sockets that `processOf` ties to a program no longer running.
-    virtual void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) = 0;
+    // Removes the screen sockets that `processOf` ties to a program no longer running;
+    // says why when the folder could not be listed.
+    virtual std::optional<std::string> removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) = 0;
     // A terminal shows the local screen now: what is printed there is read by the sysop.
     virtual bool localScreenOnTerminal() = 0;
     // One line for a sysop who has no local screen to read it on (a refusal, a failure

@@ -99,6 +99,16 @@ std::string shellWord(const std::string& word) {
     return quoted + "'";
 }
 
+// A word inside the one command runas is given: in escaped quotes when it holds a
+// blank or a character the command prompt reads.
+std::string runasWord(const std::string& word) {
+    if (word.find_first_of(" \t&|<>^()\"%") == std::string::npos && !word.empty()) return word;
+    std::string quoted = "\\\"";
+    for (char ch : word)
+        if (ch != '"') quoted += ch;  // no file name holds one
+    return quoted + "\\\"";
+}
+
 // No game of this user plays here: games of another user may, which only that user
 // may list (the reason for each socket goes to standard error as before).
 void tellOtherUsersGames(Context& c) {
@@ -106,12 +116,19 @@ void tellOtherUsersGames(Context& c) {
     for (const SkippedNode& game : c.machine.answeringSockets(gameSocketName))
         if (!game.otherUser.empty()) users.insert(game.otherUser);
     if (users.empty()) return;
+    const bool windows = c.machine.windowsFolder();
+    const auto word = windows ? runasWord : shellWord;
     const auto program = c.machine.programPath();
-    const std::string tool = program ? shellWord(program->string()) : "tarmade";
+    const std::string tool = program ? word(program->string()) : windows ? "tarmade.exe" : "tarmade";
     std::error_code ec;
-    const std::string folder = c.folderGiven ? " -C " + shellWord(fs::current_path(ec).string()) : "";
+    const std::string folder = c.folderGiven ? " -C " + word(fs::current_path(ec).string()) : "";
     std::printf("Games of another user play here; only that user can list them:\n");
-    for (const std::string& user : users) std::printf("  sudo -u %s %s%s --nodes\n", shellWord(user).c_str(), tool.c_str(), folder.c_str());
+    for (const std::string& user : users) {
+        if (windows)
+            std::printf("  runas /user:%s \"%s%s --nodes\"\n", user.c_str(), tool.c_str(), folder.c_str());
+        else
+            std::printf("  sudo -u %s %s%s --nodes\n", shellWord(user).c_str(), tool.c_str(), folder.c_str());
+    }
 }
 
 int listNodes(Context& c) {
@@ -220,6 +237,16 @@ int playGame(Context& c, const PlayGame& play, const std::optional<std::string>&
     return exitTrapped;
 }
 
+// A folder whose listing fails part way is told, never taken for one with no games.
+int nodeCommand(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tarmade: cannot list the nodes: %s\n", e.what());
+        return exitTrapped;
+    }
+}
+
 // -C DIR: paths on the command line are the starter's (a BBS with a relative temporary
 // folder), so they are made whole where the door was started before it enters DIR.
 std::string enterFolder(CommandLine& line) {
@@ -261,8 +288,8 @@ int runCommandLine(Machine& machine, const Installation& installation, const std
                 return runTool(c, [show = command.show](Game&) { return makeLeagueKey(show); });
             else if constexpr (std::is_same_v<T, ListLeagueBoards>) return runTool(c, [](Game& g) { return leagueBoardsText(g); });
             else if constexpr (std::is_same_v<T, ResetScores>) return resetScoresCommand(c, command);
-            else if constexpr (std::is_same_v<T, ListNodes>) return listNodes(c);
-            else if constexpr (std::is_same_v<T, AttachNode>) return attach(c, command);
+            else if constexpr (std::is_same_v<T, ListNodes>) return nodeCommand([&] { return listNodes(c); });
+            else if constexpr (std::is_same_v<T, AttachNode>) return nodeCommand([&] { return attach(c, command); });
         },
         line.command);
 }

@@ -5,6 +5,9 @@
 // its folder in TARMACADE_WINDOWS_BUILD; without it these tests are skipped.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +95,13 @@ protected:
     }
     // The stand-in BBS, its doors' local screens on its console; the port it listens on.
     int startBbs(const std::vector<std::string>& extra = {}) {
+        launchBbs(extra);
+        const std::string mark = "listening on 127.0.0.1:";
+        if (!waitForReport(mark)) return -1;
+        const std::string text = readFile(report);
+        return std::atoi(text.c_str() + text.find(mark) + mark.size());
+    }
+    void launchBbs(const std::vector<std::string>& extra) {
         std::vector<std::string> words(bbs.begin() + 1, bbs.end());
         for (const std::string& w : std::vector<std::string>{"--door", windowsPath(door.back()), "--folder", windowsPath(folder),
                                                              "--nodes-dir", windowsPath(scratch.path() / "nodes"), "--report",
@@ -99,10 +109,6 @@ protected:
             words.push_back(w);
         words.insert(words.end(), extra.begin(), extra.end());
         bbsConsole = std::make_unique<PtySession>(bbs.front(), words, scratch.path(), 25, 80);
-        const std::string mark = "listening on 127.0.0.1:";
-        if (!waitForReport(mark)) return -1;
-        const std::string text = readFile(report);
-        return std::atoi(text.c_str() + text.find(mark) + mark.size());
     }
     bool waitForReport(const std::string& text, double seconds = wineStart) const {
         const double deadline = monotonicNow() + seconds;
@@ -281,6 +287,90 @@ TEST_F(WindowsDoor, TwoCallersPlayOnTwoNodesAtOnce) {
     }
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
     EXPECT_TRUE(waitForReport("node 2: door ended, exit status 0")) << readFile(report);
+}
+
+// The Wine prefix the Windows build's programs run in: the door command's own, else
+// Wine's default.
+fs::path winePrefix(const std::vector<std::string>& command) {
+    for (std::size_t i = 0; i + 1 < command.size(); ++i)
+        if (command[i] == "--prefix") return command[i + 1];
+    const char* env = std::getenv("WINEPREFIX");
+    return env && *env ? fs::path(env) : fs::path(std::getenv("HOME")) / ".wine";
+}
+
+// A dial-up caller: socat's pseudo-terminal pair as the cable, one end mapped as a COM
+// port in the Wine prefix, which the stand-in BBS opens and hands over in DOOR32.SYS
+// comm type 1; the test is the caller on the other end. Each test has a port of its
+// own, as tests run at once.
+class WindowsComPort : public WindowsDoor {
+protected:
+    explicit WindowsComPort(int number) : portNumber(number) {}
+    // The port as the BBS names it.
+    std::string device() const { return "\\\\.\\COM" + std::to_string(portNumber); }
+    void SetUp() override {
+        WindowsDoor::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(onPath("socat")) << "./tools/run-tests installs socat";
+        const fs::path doorEnd = scratch.path() / "door-tty", callerEnd = scratch.path() / "caller-tty";
+        cable = std::make_unique<Spawned>(
+            std::vector<std::string>{"socat", "pty,raw,echo=0,link=" + doorEnd.string(),
+                                     "pty,raw,echo=0,wait-slave,link=" + callerEnd.string()},
+            scratch.path());
+        ASSERT_TRUE(appears(doorEnd) && appears(callerEnd));
+        mapped = winePrefix(door) / "dosdevices" / ("com" + std::to_string(portNumber));
+        fs::remove(mapped);
+        fs::create_symlink(doorEnd, mapped);
+        int fd = ::open(callerEnd.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct termios t {};
+        ::tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+        caller = std::make_unique<TerminalCaller>(fd, false);
+    }
+    void TearDown() override {
+        if (!mapped.empty()) fs::remove(mapped);
+    }
+    const int portNumber;
+    std::unique_ptr<Spawned> cable;
+    std::unique_ptr<TerminalCaller> caller;
+    fs::path mapped;
+};
+
+class WindowsComPortOpened : public WindowsComPort, public testing::WithParamInterface<const char*> {
+protected:
+    WindowsComPortOpened() : WindowsComPort(std::string(GetParam()) == "blocking" ? 8 : 7) {}
+};
+
+class WindowsComPortHandle : public WindowsComPort {
+protected:
+    WindowsComPortHandle() : WindowsComPort(9) {}
+};
+
+// The BBS holds its port open, for overlapped or for blocking I/O; the door drives the
+// handle it is given, and the BBS's handle still reaches the caller after.
+TEST_P(WindowsComPortOpened, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
+    initFolder(1);
+    launchBbs({"--com", device(), "--com-io", GetParam()});
+    ASSERT_TRUE(waitForReport("door started")) << readFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
+    caller->send("q");
+    ASSERT_TRUE(waitFor(*caller, "Press key to continue...")) << caller->screen().text();
+    caller->send(" ");
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
+    EXPECT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
+}
+
+INSTANTIATE_TEST_SUITE_P(Io, WindowsComPortOpened, testing::Values("overlapped", "blocking"));
+
+// A handle that is no COM port (a file) is refused before a byte is written, as a bad
+// socket handle is.
+TEST_F(WindowsComPortHandle, AFileHandleIsRefused) {
+    initFolder(1);
+    launchBbs({"--com", device(), "--handle", "file"});
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
+    EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
+        << readFile(folder / "TARMAD1.ERR");
 }
 
 }  // namespace

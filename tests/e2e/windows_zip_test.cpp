@@ -72,6 +72,7 @@ TEST_F(WindowsZip, HoldsTheProgramItsPicturesAndItsGuide) {
     EXPECT_TRUE(fs::is_regular_file(top / "pictures" / "TARMADE.SCR"));
     EXPECT_TRUE(fs::is_regular_file(top / "doc" / "sysop-guide.md"));
     EXPECT_TRUE(fs::is_regular_file(top / "doc" / "tarmade.txt"));
+    EXPECT_TRUE(fs::is_regular_file(top / "doc" / "LEAGUE.CFG.example"));
     // Windows' own DLLs only: nothing a sysop would have to find and copy.
     CommandOutput dlls = run("x86_64-w64-mingw32-objdump -p " + shellQuoted(top / "bin" / "tarmade.exe"));
     ASSERT_EQ(dlls.status, 0) << dlls.text;
@@ -102,6 +103,13 @@ TEST_F(WindowsZip, UnpackedDoorMakesAWindowsFolderNamingItsOwnGuide) {
     EXPECT_NE(text.find("\"" + windowsPath(top / "bin" / "tarmade.exe") + "\" -C \"" + windowsPath(folder) + "\" /DOOR32"),
               std::string::npos)
         << text;
+    // The zip's league example is the one --init writes.
+    std::ifstream shipped(top / "doc" / "LEAGUE.CFG.example", std::ios::binary);
+    std::ifstream written(folder / "LEAGUE.CFG.example", std::ios::binary);
+    const std::string shippedText((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string writtenText((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(writtenText.find("league = "), std::string::npos) << writtenText;
+    EXPECT_EQ(shippedText, writtenText);
     // Found beside the program, not in the tree it was built from.
     EXPECT_NE(init.text.find(windowsPath(top / "doc" / "sysop-guide.md")), std::string::npos) << init.text;
 }

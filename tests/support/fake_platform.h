@@ -134,8 +134,10 @@ public:
         return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
     }
     int processId() override { return fakeProcessId; }
-    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+    std::optional<std::string> removeOrphanScreens(
+        const std::function<std::optional<int>(const std::string&)>& processOf) override {
         orphanSweeps.push_back(processOf);
+        return std::nullopt;
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         nodeStatus = fields;

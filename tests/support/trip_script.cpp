@@ -28,8 +28,9 @@ public:
     void chooseLocalScreen(LocalScreen where) override { base_.chooseLocalScreen(where); }
     bool offerLocalScreen(const std::string& name) override { return base_.offerLocalScreen(name); }
     int processId() override { return base_.processId(); }
-    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
-        base_.removeOrphanScreens(processOf);
+    std::optional<std::string> removeOrphanScreens(
+        const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        return base_.removeOrphanScreens(processOf);
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         base_.publishNodeStatus(fields);

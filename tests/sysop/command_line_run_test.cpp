@@ -17,12 +17,14 @@ public:
     bool inputIsTerminal() override { return false; }
     NodeList liveNodes(const SocketNameFilter&) override { return live; }
     std::vector<SkippedNode> answeringSockets(const SocketNameFilter&) override { return answering; }
+    bool windowsFolder() const override { return windows; }
     int attachToScreen(const std::string& socketName) override {
         attached.push_back(socketName);
         return 0;
     }
 
     std::optional<std::filesystem::path> program = "/usr/games/tarmade";
+    bool windows = false;
     NodeList live;
     std::vector<SkippedNode> answering;
     std::vector<std::string> attached;
@@ -33,6 +35,8 @@ struct NodesCase {
     NodeList live;
     std::vector<SkippedNode> answering;
     const char* out;
+    const char* program = "/usr/games/tarmade";
+    bool windows = false;
 };
 
 const SkippedNode gamesNode{"TARMAD2.SOK", "its game runs as games (uid 5), not as root (uid 0)", "games"};
@@ -46,6 +50,15 @@ const NodesCase nodesCases[] = {
      "  sudo -u games /usr/games/tarmade --nodes\n"},
     // A socket another user left behind when its game was killed answers nobody.
     {"AnotherUsersSocketLeftBehind", {{}, {gamesNode}}, {}, "No node is playing in this folder.\n"},
+    // On Windows the other user's account runs the list (the program's path quoted for
+    // the command prompt inside runas's one command).
+    {"AnotherUsersGameOnWindows",
+     {{}, {gamesNode}},
+     {{"TARMAD2.SOK", "a game is playing there, run by BBS\\games (S-1-5-21-1)", "BBS\\games"}},
+     "No node is playing in this folder.\n"
+     "Games of another user play here; only that user can list them:\n"
+     "  runas /user:BBS\\games \"\\\"C:\\Door Games\\tarmade.exe\\\" --nodes\"\n",
+     "C:\\Door Games\\tarmade.exe", true},
     {"OwnGamePlays", {{{"TARMAD1.SOK", {{"Player", "Road Hog"}}}}, {}}, {},
      "Node  Player\n"
      "1     Road Hog\n"},
@@ -57,6 +70,8 @@ TEST_P(ListNodes, SaysWhoPlaysOnStandardOutput) {
     FakeMachine m;
     m.live = GetParam().live;
     m.answering = GetParam().answering;
+    m.program = GetParam().program;
+    m.windows = GetParam().windows;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = runCommandLine(m, Installation{}, {"--nodes"});

@@ -1,6 +1,5 @@
 #include "platform/posix/attach_client.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "common/control_chars.h"
 #include "platform/attach_protocol.h"
@@ -235,15 +235,13 @@ Reply queryStatus(const std::string& path, uid_t self) {
 // The socket names in the current folder that `ours` takes, in name order, each with
 // its file's owner.
 std::vector<std::pair<std::string, uid_t>> socketsHere(const std::function<bool(const std::string&)>& ours) {
+    std::vector<std::string> all;
+    if (std::optional<std::string> why = namesHere(all)) throw std::runtime_error(*why);
     std::vector<std::pair<std::string, uid_t>> names;
-    if (DIR* dir = ::opendir(".")) {
-        while (struct dirent* e = ::readdir(dir)) {
-            std::string name = e->d_name;
-            if (!ours(name)) continue;
-            struct stat st {};
-            if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.emplace_back(name, st.st_uid);
-        }
-        ::closedir(dir);
+    for (const std::string& name : all) {
+        if (!ours(name)) continue;
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) names.emplace_back(name, st.st_uid);
     }
     std::sort(names.begin(), names.end());
     return names;

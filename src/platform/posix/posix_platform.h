@@ -47,8 +47,9 @@ public:
     // The screen goes out on a socket of that name too; a live node already there keeps it.
     bool offerLocalScreen(const std::string& name) override;
     int processId() override;
-    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
-        removeOrphanSockets(processOf);
+    std::optional<std::string> removeOrphanScreens(
+        const std::function<std::optional<int>(const std::string&)>& processOf) override {
+        return removeOrphanSockets(processOf);
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override;
     // The status a sysop's node list is sent: one "label<TAB>value" line per field.

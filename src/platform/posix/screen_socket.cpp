@@ -1,6 +1,5 @@
 #include "platform/posix/screen_socket.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "platform/attach_protocol.h"
+#include "platform/file_system.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
@@ -62,12 +62,17 @@ void refuse(int fd, const std::string& why) {
 
 }  // namespace
 
-void removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf) {
-    DIR* dir = ::opendir(".");
-    if (!dir) return;
+std::optional<std::string> namesHere(std::vector<std::string>& names) {
+    const fsys::SystemError e = fsys::namesInFolder(".", names);
+    if (!e) return std::nullopt;
+    return "this folder cannot be listed (" + fsys::describe(e) + ")";
+}
+
+std::optional<std::string> removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf) {
+    std::vector<std::string> names;
+    if (std::optional<std::string> why = namesHere(names)) return why;
     std::vector<std::string> orphans;
-    while (struct dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
+    for (const std::string& name : names) {
         std::optional<int> process = processOf(name);
         if (!process || *process <= 0 || ::kill(*process, 0) == 0 || errno != ESRCH) continue;
         struct stat st {};
@@ -75,8 +80,8 @@ void removeOrphanSockets(const std::function<std::optional<int>(const std::strin
         if (::lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && addressFor(name, addr) && !answers(addr))
             orphans.push_back(name);
     }
-    ::closedir(dir);
     for (const std::string& name : orphans) ::unlink(name.c_str());
+    return std::nullopt;
 }
 
 bool peerMayWatch(uid_t peer, uid_t self) { return peer == self || peer == 0; }

@@ -15,8 +15,13 @@ namespace tarm::posix {
 // Removes the sockets in the current folder that `processOf` ties to a process that is
 // no longer running and that nobody answers on: a game killed before it could remove
 // its own. A process that is running (or one of another system sharing the folder, whose
-// game answers) keeps its socket.
-void removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf);
+// game answers) keeps its socket. Says why when the folder could not be listed (then
+// nothing is removed).
+std::optional<std::string> removeOrphanSockets(const std::function<std::optional<int>(const std::string&)>& processOf);
+
+// The names in the current folder; a failure part way through is told, never taken
+// for the folder's end.
+std::optional<std::string> namesHere(std::vector<std::string>& names);
 
 // Only the user the door runs as, and root, may watch its screen.
 bool peerMayWatch(uid_t peer, uid_t self);

@@ -361,7 +361,7 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours) {
             case Reply::Kind::nobody: break;
             case Reply::Kind::status: list.nodes.push_back({name, parseNodeStatus(reply.text)}); break;
             case Reply::Kind::foreign:
-                list.skipped.push_back({name, notYours(reply.peer, self), reply.peer.known ? userName(reply.peer.user) : ""});
+                list.skipped.push_back({name, notYours(reply.peer, self), reply.peer.known ? accountName(reply.peer.user) : ""});
                 break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
         }
@@ -371,13 +371,16 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours) {
 
 std::vector<SkippedNode> answeringSockets(const std::function<bool(const std::string&)>& ours) {
     std::vector<SkippedNode> playing;
+    const std::string self = ownUser();
     for (const std::string& name : markersHere(ours)) {
         const auto path = screenPipePath(name);
         HANDLE pipe = path ? connectTo(*path) : INVALID_HANDLE_VALUE;
         if (pipe == INVALID_HANDLE_VALUE) continue;
         const PipePeer peer = pipeServer(pipe);
         CloseHandle(pipe);
-        playing.push_back({name, "a game is playing there, run by " + (peer.known ? userName(peer.user) : "another user")});
+        // Another account's game is that account's to list; one it cannot name, nobody's.
+        const std::string other = peer.known && peer.user != self ? accountName(peer.user) : "";
+        playing.push_back({name, "a game is playing there, run by " + (peer.known ? userName(peer.user) : "another user"), other});
     }
     return playing;
 }

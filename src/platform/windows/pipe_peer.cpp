@@ -85,17 +85,22 @@ bool gameIsOurs(const PipePeer& peer, const std::string& self) {
     return peer.known && !self.empty() && peer.user == self;
 }
 
-std::string userName(const std::string& sid) {
+std::string accountName(const std::string& sid) {
     PSID binary = nullptr;
-    if (!ConvertStringSidToSidA(sid.c_str(), &binary)) return sid;
+    if (!ConvertStringSidToSidA(sid.c_str(), &binary)) return {};
     char name[256], domain[256];
     DWORD nameSize = sizeof name, domainSize = sizeof domain;
     SID_NAME_USE use;
-    std::string out = sid;
+    std::string out;
     if (LookupAccountSidA(nullptr, binary, name, &nameSize, domain, &domainSize, &use))
-        out = std::string(domain) + "\\" + name + " (" + sid + ")";
+        out = std::string(domain) + "\\" + name;
     LocalFree(binary);
     return out;
+}
+
+std::string userName(const std::string& sid) {
+    const std::string account = accountName(sid);
+    return account.empty() ? sid : account + " (" + sid + ")";
 }
 
 }  // namespace tarm::windows

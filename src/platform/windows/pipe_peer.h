@@ -29,5 +29,7 @@ bool gameIsOurs(const PipePeer& peer, const std::string& self);
 
 // A user's account name for a sentence ("DOMAIN\\name"), or the SID when it has none.
 std::string userName(const std::string& sid);
+// The account a SID names ("DOMAIN\\name"), as runas takes it; empty when it has no name.
+std::string accountName(const std::string& sid);
 
 }  // namespace tarm::windows

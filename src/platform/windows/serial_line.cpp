@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <winternl.h>
+
 #include "common/errors.h"
 #include "platform/caller_output.h"
+#include "platform/platform.h"
 
 namespace tarm::windows {
 namespace {
@@ -19,6 +22,27 @@ constexpr DWORD stallMs = 60000;
                      : error == ERROR_ACCESS_DENIED                                   ? err::permissionDenied
                                                                                        : err::deviceIo;
     throw GameError{number, device + ": " + errorText(error)};
+}
+
+// Whether the handle was opened for overlapped I/O: a blocking one would hold the game
+// in every read. Where the system does not say, it is taken as the door opens its own.
+bool overlappedHandle(HANDLE h) {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    if (!query) return true;
+    constexpr ULONG synchronousIo = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT, _NONALERT
+    IO_STATUS_BLOCK io{};
+    ULONG mode = 0;
+    if (query(h, &io, &mode, sizeof mode, FileModeInformation) != 0) return true;
+    return (mode & synchronousIo) == 0;
+}
+
+HANDLE sameHandle(HANDLE h) {
+    HANDLE own = nullptr;
+    return ::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS)
+               ? own
+               : nullptr;
 }
 
 }  // namespace
@@ -40,6 +64,41 @@ SerialLine::SerialLine(const std::string& device, int32_t baudRate, bool flowCon
     port_.reset(::CreateFileW(widened(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr));
     if (!port_.valid()) portFailed(device, ::GetLastError());
+    setUp(baudRate);
+}
+
+SerialLine::SerialLine(Inherited port, int32_t baudRate, bool flowControl)
+    : device_("COM port handle " + std::to_string(port.handle)), flowControl_(flowControl) {
+    HANDLE h = reinterpret_cast<HANDLE>(port.handle);
+    ::SetLastError(NO_ERROR);
+    const DWORD type = ::GetFileType(h);
+    if (type != FILE_TYPE_CHAR) {
+        if (type == FILE_TYPE_DISK) throw LineRefused{"a file"};
+        if (type == FILE_TYPE_PIPE) throw LineRefused{"a pipe"};
+        throw LineRefused{::GetLastError() != NO_ERROR ? "not open" : "neither a COM port nor a file"};
+    }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(h, &dcb)) throw LineRefused{"a device that is not a COM port"};
+    const bool overlapped = overlappedHandle(h);
+    if (!overlapped) {
+        // Reopened for overlapped I/O where the system allows it; Wine does not (error 6),
+        // and Windows' serial driver takes one opener only.
+        HANDLE reopened = ::ReOpenFile(h, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_OVERLAPPED);
+        if (reopened != INVALID_HANDLE_VALUE) {
+            port_.reset(reopened);
+            setUp(baudRate);
+            return;
+        }
+    }
+    port_.reset(sameHandle(h));
+    if (!port_.valid()) portFailed(device_, ::GetLastError());
+    setUp(baudRate);
+}
+
+void SerialLine::setUp(int32_t baudRate) {
+    const std::string& device = device_;
+    const bool flowControl = flowControl_;
     saved_.DCBlength = sizeof saved_;
     if (!::GetCommState(port_.get(), &saved_)) portFailed(device, ::GetLastError());
     ::GetCommTimeouts(port_.get(), &savedTimeouts_);
@@ -69,6 +128,7 @@ SerialLine::SerialLine(const std::string& device, int32_t baudRate, bool flowCon
     ::SetCommTimeouts(port_.get(), &t);
     readDone_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     writeDone_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!overlappedHandle(port_.get())) reader_ = std::make_unique<BlockingPortReader>(port_.get());
     startRead();
 }
 
@@ -77,6 +137,7 @@ SerialLine::~SerialLine() { close(); }
 void SerialLine::close() {
     if (closed_) return;
     closed_ = true;
+    reader_.reset();
     if (reading_) {
         ::CancelIoEx(port_.get(), &readOp_);
         DWORD n = 0;
@@ -89,7 +150,7 @@ void SerialLine::close() {
 }
 
 void SerialLine::startRead() {
-    while (!reading_ && !dropped_ && !closed_) {
+    while (!reader_ && !reading_ && !dropped_ && !closed_) {
         readOp_ = OVERLAPPED{};
         readOp_.hEvent = readDone_.get();
         ::ResetEvent(readDone_.get());
@@ -128,11 +189,19 @@ void SerialLine::finishRead(bool wait) {
     input_.feed(std::string_view(readBuf_, n), monotonicSeconds());
 }
 
-bool SerialLine::charWaiting() {
-    if (input_.empty() && !dropped_ && !closed_) {
+void SerialLine::gather() {
+    if (!reader_) {
         finishRead(false);
         if (input_.empty()) startRead();
+        return;
     }
+    const std::string bytes = reader_->take();
+    if (!bytes.empty()) input_.feed(bytes, monotonicSeconds());
+    if (reader_->failed()) dropped_ = true;
+}
+
+bool SerialLine::charWaiting() {
+    if (input_.empty() && !dropped_ && !closed_) gather();
     if (input_.empty()) input_.expire(monotonicSeconds());
     return !input_.empty();
 }
@@ -160,14 +229,14 @@ void SerialLine::settleCharset(std::optional<Charset> given, double wait) {
     writeRaw(probeQuestion);
     const double deadline = monotonicSeconds() + wait;
     while (!input_.measured() && !dropped_ && !closed_) {
-        finishRead(false);
-        if (!reading_) startRead();
+        gather();
+        if (!reader_ && !reading_) startRead();
         if (input_.measured()) break;
         const double left = deadline - monotonicSeconds();
         if (left <= 0) break;
         // No read pending is nothing to wait on: the measuring ends rather than spins.
-        if (!reading_) break;
-        HANDLE h = readDone_.get();
+        HANDLE h = waitHandle();
+        if (!h) break;
         waitForAny(&h, 1, left);
     }
     charset_ = input_.finishMeasuring(monotonicSeconds());
@@ -175,6 +244,10 @@ void SerialLine::settleCharset(std::optional<Charset> given, double wait) {
 }
 
 void SerialLine::writeRaw(std::string_view bytes) {
+    if (reader_) {
+        writeBlocking(bytes);
+        return;
+    }
     while (!bytes.empty() && !dropped_ && !closed_) {
         OVERLAPPED op{};
         op.hEvent = writeDone_.get();
@@ -193,6 +266,18 @@ void SerialLine::writeRaw(std::string_view bytes) {
         }
         bytes.remove_prefix(n);
     }
+}
+
+void SerialLine::writeBlocking(std::string_view bytes) {
+    reader_->holdReads();
+    while (!bytes.empty() && !dropped_ && !closed_) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 65536));
+        // Nothing taken within the write's time is a stalled line, as above.
+        if (!::WriteFile(port_.get(), bytes.data(), chunk, &n, nullptr) || n == 0) dropped_ = true;
+        bytes.remove_prefix(n);
+    }
+    reader_->releaseReads();
 }
 
 DWORD SerialLine::modemStatus(bool& known) {

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/caller_input.h"
 #include "platform/charset_probe.h"
+#include "platform/windows/blocking_port_reader.h"
 #include "platform/windows/windows_line.h"
 
 namespace tarm::windows {
@@ -21,6 +23,13 @@ class SerialLine : public WindowsLine {
 public:
     // Raises GameError when the port cannot be opened or set.
     SerialLine(const std::string& device, int32_t baudRate, bool flowControl);
+    // The port the BBS holds open and handed down by its handle's number (a port cannot
+    // be opened twice). Raises LineRefused, before a byte is written, when the number is
+    // no COM port.
+    struct Inherited {
+        std::uintptr_t handle;
+    };
+    SerialLine(Inherited port, int32_t baudRate, bool flowControl);
     ~SerialLine() override;
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -39,12 +48,20 @@ public:
     void settleCharset(std::optional<Charset> given, double wait = probeWait);
     // The pending read's event; nothing while no read is pending (its event could stay
     // signalled from a read already taken, and the wait would spin).
-    HANDLE waitHandle() const override { return dropped_ || closed_ || !reading_ ? nullptr : readDone_.get(); }
+    HANDLE waitHandle() const override {
+        if (dropped_ || closed_) return nullptr;
+        if (reader_) return reader_->event();
+        return reading_ ? readDone_.get() : nullptr;
+    }
 
 private:
+    void setUp(int32_t baudRate);
     void startRead();
     void writeRaw(std::string_view bytes);
+    void writeBlocking(std::string_view bytes);
     void finishRead(bool wait);
+    // Takes what has arrived, without waiting.
+    void gather();
     DWORD modemStatus(bool& known);
 
     std::string device_;
@@ -54,6 +71,8 @@ private:
     OVERLAPPED readOp_{};
     char readBuf_[1024] = {};
     bool reading_ = false;
+    // Only for a handle opened for blocking I/O: its reads, on a thread of their own.
+    std::unique_ptr<BlockingPortReader> reader_;
     DCB saved_{};
     COMMTIMEOUTS savedTimeouts_{};
     CallerInput input_;

@@ -55,8 +55,11 @@ CallerChannel& WindowsPlatform::openChannel(const LineRequest& r) {
             channel_ = std::move(line);
             return *channel_;
         }
-        // Comm type 1: the BBS's port, opened here by the name the drop file gives.
-        channel_ = comPort(r, r.portName);
+        // Comm type 1: the port the BBS holds open, by its handle.
+        auto line = std::make_unique<SerialLine>(SerialLine::Inherited{handleNumber(handle->fd)}, r.baudRate,
+                                                 r.flowControl);
+        line->settleCharset(r.charset);
+        channel_ = std::move(line);
         owner_ = ConsoleOwner::sysop;
         return *channel_;
     }

@@ -47,8 +47,10 @@ public:
     void tellWithoutScreen(const std::string& line) override;
     bool offerLocalScreen(const std::string& name) override;
     int processId() override;
-    void removeOrphanScreens(const std::function<std::optional<int>(const std::string&)>& processOf) override {
+    std::optional<std::string> removeOrphanScreens(
+        const std::function<std::optional<int>(const std::string&)>& processOf) override {
         screen_->removeOrphans(processOf);
+        return std::nullopt;
     }
     void publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) override {
         screen_->publish(fields);

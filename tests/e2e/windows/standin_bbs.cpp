@@ -7,8 +7,13 @@
 // pass the handle on). When the door ends, the BBS greets its caller again on its own
 // socket, which must still work, and hangs up.
 //
+// With --com it is a dial-up BBS instead: it opens that COM port itself (inheritable,
+// overlapped or for blocking I/O), hands its handle over in DOOR32.SYS comm type 1, and
+// greets the caller on the port again once the door has ended.
+//
 //   standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers N]
 //               [--handle socket|zero|9999|file] [--report FILE]
+//               [--com \\.\COMn [--com-io blocking|overlapped]]
 //
 // What it does is reported a line at a time on standard output and in the report file:
 //   listening on 127.0.0.1:PORT
@@ -30,6 +35,7 @@ struct Settings {
     int port = 0;
     int callers = 1;
     std::string handle = "socket";
+    std::string com, comIo = "blocking";
 };
 
 struct Node {
@@ -37,6 +43,7 @@ struct Node {
     SOCKET caller = INVALID_SOCKET;
     HANDLE process = nullptr;
     HANDLE badFile = nullptr;
+    HANDLE port = nullptr;
 };
 
 Settings settings;
@@ -67,12 +74,15 @@ bool readSettings(int argc, char** argv) {
         else if (name == "--port") settings.port = std::atoi(value.c_str());
         else if (name == "--callers") settings.callers = std::atoi(value.c_str());
         else if (name == "--handle") settings.handle = value;
+        else if (name == "--com") settings.com = value;
+        else if (name == "--com-io") settings.comIo = value;
         else return false;
     }
     const bool knownHandle = settings.handle == "socket" || settings.handle == "zero" ||
                              settings.handle == "9999" || settings.handle == "file";
     return argc % 2 == 1 && !settings.door.empty() && !settings.folder.empty() && !settings.nodesDir.empty() &&
-           settings.callers >= 1 && settings.callers <= 9 && knownHandle;
+           settings.callers >= 1 && settings.callers <= 9 && knownHandle &&
+           (settings.comIo == "blocking" || settings.comIo == "overlapped");
 }
 
 SOCKET listenOnLoopback() {
@@ -95,7 +105,7 @@ SOCKET listenOnLoopback() {
 // The usual DOOR32.SYS: comm type, handle, speed, BBS, user number, real name, alias,
 // security level, minutes left, emulation (1: ANSI), node.
 std::string door32Text(unsigned long long handle, int node) {
-    return "2\r\n" + std::to_string(handle) + "\r\n38400\r\nStand-in BBS 1.0\r\n" + std::to_string(10 + node) +
+    return (settings.com.empty() ? "2\r\n" : "1\r\n") + std::to_string(handle) + "\r\n38400\r\nStand-in BBS 1.0\r\n" + std::to_string(10 + node) +
            "\r\nJohn Smith\r\nRoad Hog\r\n100\r\n45\r\n1\r\n" + std::to_string(node) + "\r\n";
 }
 
@@ -126,6 +136,7 @@ unsigned long long handleForDoor(Node& node, HANDLE& inheritable) {
         if (node.badFile == INVALID_HANDLE_VALUE) fail("cannot make " + path);
         return reinterpret_cast<unsigned long long>(node.badFile);
     }
+    if (!settings.com.empty()) return reinterpret_cast<unsigned long long>(node.port);
     if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(node.caller), GetCurrentProcess(), &inheritable,
                          0, TRUE, DUPLICATE_SAME_ACCESS))
         fail("DuplicateHandle");
@@ -157,6 +168,7 @@ void startDoor(Node& node) {
     // The door has its own copy now; the next node's door must not get this one.
     if (inheritable) CloseHandle(inheritable);
     if (node.badFile) SetHandleInformation(node.badFile, HANDLE_FLAG_INHERIT, 0);
+    if (node.port) SetHandleInformation(node.port, HANDLE_FLAG_INHERIT, 0);
     if (!started) fail("cannot start " + command);
     CloseHandle(pi.hThread);
     node.process = pi.hProcess;
@@ -186,15 +198,61 @@ void endCall(Node& node) {
     if (node.badFile) CloseHandle(node.badFile);
 }
 
+// The dial-up caller's port, held by the BBS for the whole call as BBSes do.
+HANDLE openPort() {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const DWORD flags = settings.comIo == "overlapped" ? FILE_FLAG_OVERLAPPED : 0;
+    HANDLE port =
+        CreateFileA(settings.com.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &sa, OPEN_EXISTING, flags, nullptr);
+    if (port == INVALID_HANDLE_VALUE) fail("cannot open " + settings.com);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port, &dcb)) fail("GetCommState");
+    dcb.BaudRate = 38400;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    if (!SetCommState(port, &dcb)) fail("SetCommState");
+    report("port " + settings.com + " open (" + settings.comIo + ")");
+    return port;
+}
+
+void writePort(HANDLE port, const std::string& bytes) {
+    OVERLAPPED op{};
+    op.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD n = 0;
+    if (!WriteFile(port, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &op) && GetLastError() == ERROR_IO_PENDING)
+        GetOverlappedResult(port, &op, &n, TRUE);
+    CloseHandle(op.hEvent);
+}
+
+// One dial-up call: the door gets the port's handle, then the BBS has the caller back.
+int dialUpCall() {
+    Node node;
+    node.number = 1;
+    node.port = openPort();
+    startDoor(node);
+    WaitForSingleObject(node.process, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(node.process, &status);
+    CloseHandle(node.process);
+    report("node 1: door ended, exit status " + std::to_string(status));
+    writePort(node.port, "\r\nBack at the Stand-in BBS. Goodbye.\r\n");
+    CloseHandle(node.port);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!readSettings(argc, argv)) {
         std::fprintf(stderr,
                      "usage: standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers 1-9]\n"
-                     "                   [--handle socket|zero|9999|file] [--report FILE]\n");
+                     "                   [--handle socket|zero|9999|file] [--report FILE]\n"
+                     "                   [--com \\\\.\\COMn [--com-io blocking|overlapped]]\n");
         return 2;
     }
+    if (!settings.com.empty()) return dialUpCall();
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) fail("WSAStartup");
     SOCKET listener = listenOnLoopback();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/posix/attach_client.h"
+#include "platform/posix/screen_socket.h"
 #include "sysop/node_table.h"
 #include "support/harness.h"
 
@@ -183,6 +185,44 @@ TEST(LiveNodes, TheConnectionsCredentialsDecideNotTheFile) {
     // Still a game playing, for the tools that only need to know that.
     EXPECT_EQ(answeringSockets(gameName).size(), 1u);
     EXPECT_EQ(planted.heard(), "");
+}
+
+// A folder that cannot be listed (here: no descriptor left to open it with) is an
+// error, never a folder with no game in it.
+TEST(LiveNodes, AListingThatFailsIsAnErrorNotAnEmptyFolder) {
+    TempDir dir;
+    struct rlimit had {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &had), 0);
+    struct rlimit none = had;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    // The errors are read once descriptors can be had again (a sanitizer's checks
+    // need them too).
+    std::exception_ptr nodes, answering;
+    try {
+        liveNodes(gameName);
+    } catch (...) {
+        nodes = std::current_exception();
+    }
+    try {
+        answeringSockets(gameName);
+    } catch (...) {
+        answering = std::current_exception();
+    }
+    const std::optional<std::string> orphans = removeOrphanSockets([](const std::string&) { return std::optional<int>(1); });
+    ::setrlimit(RLIMIT_NOFILE, &had);
+    auto told = [](const std::exception_ptr& e) -> std::string {
+        try {
+            if (e) std::rethrow_exception(e);
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return "";
+    };
+    const std::string nodesError = told(nodes), answeringError = told(answering);
+    EXPECT_NE(nodesError.find("this folder cannot be listed ("), std::string::npos) << nodesError;
+    EXPECT_NE(answeringError.find("this folder cannot be listed ("), std::string::npos) << answeringError;
+    EXPECT_NE(orphans.value_or("").find("this folder cannot be listed ("), std::string::npos);
 }
 
 }  // namespace
