@@ -8,7 +8,9 @@
 // socket, which must still work, and hangs up.
 //
 //   standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers N]
-//               [--handle socket|zero|9999|file] [--report FILE]
+//               [--handle socket|zero|9999|file] [--aliases NAME,NAME...] [--report FILE]
+//
+// Every caller is "Road Hog" unless --aliases gives node N the Nth name.
 //
 // What it does is reported a line at a time on standard output and in the report file:
 //   listening on 127.0.0.1:PORT
@@ -30,6 +32,7 @@ struct Settings {
     int port = 0;
     int callers = 1;
     std::string handle = "socket";
+    std::vector<std::string> aliases;
 };
 
 struct Node {
@@ -57,6 +60,17 @@ void report(const std::string& line) {
     std::exit(1);
 }
 
+std::vector<std::string> splitNames(const std::string& list) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        out.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
 bool readSettings(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
@@ -67,6 +81,7 @@ bool readSettings(int argc, char** argv) {
         else if (name == "--port") settings.port = std::atoi(value.c_str());
         else if (name == "--callers") settings.callers = std::atoi(value.c_str());
         else if (name == "--handle") settings.handle = value;
+        else if (name == "--aliases") settings.aliases = splitNames(value);
         else return false;
     }
     const bool knownHandle = settings.handle == "socket" || settings.handle == "zero" ||
@@ -95,8 +110,10 @@ SOCKET listenOnLoopback() {
 // The usual DOOR32.SYS: comm type, handle, speed, BBS, user number, real name, alias,
 // security level, minutes left, emulation (1: ANSI), node.
 std::string door32Text(unsigned long long handle, int node) {
+    const std::size_t k = static_cast<std::size_t>(node - 1);
+    const std::string alias = k < settings.aliases.size() ? settings.aliases[k] : "Road Hog";
     return "2\r\n" + std::to_string(handle) + "\r\n38400\r\nStand-in BBS 1.0\r\n" + std::to_string(10 + node) +
-           "\r\nJohn Smith\r\nRoad Hog\r\n100\r\n45\r\n1\r\n" + std::to_string(node) + "\r\n";
+           "\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n" + std::to_string(node) + "\r\n";
 }
 
 std::string nodeFolder(int node) { return settings.nodesDir + "\\node" + std::to_string(node); }
@@ -192,7 +209,7 @@ int main(int argc, char** argv) {
     if (!readSettings(argc, argv)) {
         std::fprintf(stderr,
                      "usage: standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers 1-9]\n"
-                     "                   [--handle socket|zero|9999|file] [--report FILE]\n");
+                     "                   [--handle socket|zero|9999|file] [--aliases NAME,NAME...] [--report FILE]\n");
         return 2;
     }
     WSADATA wsa;
