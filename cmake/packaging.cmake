@@ -32,7 +32,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS tarmade RUNTIME DESTINATION ${TARMADE_INSTALL_BINDIR})
 file(GLOB tarmacade_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.SCR ${CMAKE_SOURCE_DIR}/data/*.ASC)
 install(FILES ${tarmacade_pictures} DESTINATION ${TARMADE_PICTURES_SUBDIR})
-install(FILES docs/sysop-guide.md README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sysop's README, not the developers' one: tools/ is not installed.
+install(FILES docs/sysop-guide.md packaging/README DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB tarmacade_examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/examples/*)
 install(FILES ${tarmacade_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

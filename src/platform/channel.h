@@ -11,6 +11,10 @@ enum class Charset : uint8_t { cp437, utf8 };
 
 inline std::string_view charsetName(Charset c) { return c == Charset::utf8 ? "utf-8" : "cp437"; }
 
+// What the platform's one wait saw on a line's pollFd() as it ended: no byte and no
+// hang-up; bytes and no hang-up; anything else, or a wait that did not look for both.
+enum class LineSeen : uint8_t { nothing, bytes, other };
+
 // Channel #1: the caller's line. Failures raise GameError.
 class CallerChannel {
 public:
@@ -34,6 +38,8 @@ public:
     // Milliseconds until a key sequence the caller began counts as ended (a lone ESC is
     // then a key), or -1 when none has begun: the waits wake for it.
     virtual int sequenceWaitMs() const { return -1; }
+    // Told after every wait: a line may take the wait's look for one of its own.
+    virtual void seenInWait(LineSeen) {}
 };
 
 }  // namespace tarm

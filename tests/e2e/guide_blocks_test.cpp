@@ -299,6 +299,16 @@ const std::map<std::string, Runner> runners = {
              s.blocks.at(0), {{"/opt/tarmade", f.door.string()}, {"%N", std::to_string(node)}, {"%C", drop.string()}});
          return runOnTerminal(line, f.bbs);
      }},
+    {"WWIV 5: a chain with DOOR32.SYS",
+     [](const Section& s, const std::vector<Section>&, const Folders& f) {
+         // As WWIV 5 writes it: comm type 0, WWIV on line 4, seconds on line 9.
+         const fs::path drop = f.bbs / "e" / std::to_string(node) / "temp" / "door32.sys";
+         writeFile(drop, "0\r\n0\r\n38400\r\nWWIV 5.9.0\r\n1\r\nRosie Ruiz\r\nROAD HOG\r\n50\r\n3480\r\n1\r\n" +
+                             std::to_string(node) + "\r\n");
+         const std::string line = replaced(
+             s.blocks.at(0), {{"/opt/tarmade", f.door.string()}, {"%N", std::to_string(node)}, {"%E", drop.string()}});
+         return runOnTerminal(line, f.bbs);
+     }},
     {"Synchronet: standard I/O with DOOR.SYS",
      [](const Section& s, const std::vector<Section>&, const Folders& f) {
          writeFile(f.bbs / ("node" + std::to_string(node)) / "DOOR.SYS", fixture("DOOR.SYS"));
@@ -348,11 +358,17 @@ const std::map<std::string, Runner> runners = {
      }},
     {"Envy: a pseudo-terminal door runner",
      [](const Section& s, const std::vector<Section>&, const Folders& f) {
-         const fs::path script = f.door / "run-envy";
+         // The script is where Envy's doors.toml entry names it; the entry has Envy's
+         // two required keys.
+         const std::string entry = s.blocks.at(1);
+         EXPECT_TRUE(entry.starts_with("[[door]]\n")) << entry;
+         std::string script = fieldOf(replaced(entry, {{" = ", ": "}}), "script");
+         EXPECT_NE(fieldOf(replaced(entry, {{" = ", ": "}}), "key"), "");
+         script = replaced(script.substr(1, script.size() - 2), f.paths());  // its quotes off
          writeFile(script, replaced(s.blocks.at(0), f.paths()), true);
          // Comm type 0 with Envy's socket number as the handle, under its relative temp path.
          writeFile(f.bbs / "tmp" / std::to_string(node) / "door32.sys", door32("0", "12", "Envy 1.0"));
-         PtySession game(script.string(), {std::to_string(node)}, f.bbs, 24, 80);
+         PtySession game(script, {std::to_string(node)}, f.bbs, 24, 80);
          return playOnTerminal(game);
      }},
     {"A plain telnet door without a BBS",
@@ -388,6 +404,71 @@ const std::map<std::string, Runner> runners = {
          return o;
      }},
 };
+
+// The indented blocks of the guide's "### title" section.
+std::vector<std::string> blocksOfSection(const std::string& title) {
+    const std::string guide = guideText();
+    const std::size_t start = guide.find("### " + title + "\n");
+    if (start == std::string::npos) return {};
+    const std::size_t end = guide.find("\n### ", start + 1);
+    return indentedBlocks(linesOf(guide.substr(start, end - start)));
+}
+
+std::string blockHolding(const std::vector<std::string>& blocks, const std::string& text) {
+    for (const std::string& b : blocks)
+        if (b.find(text) != std::string::npos) return b;
+    return "";
+}
+
+// The league's crontab lines run as cron runs them: `sh -c` with nothing in the
+// environment but cron's PATH, from a member's folder with the guide's LEAGUE.CFG, its
+// own key pair and the guide's binkd.conf. Each sends its packet; the line that polls runs binkd.
+TEST(GuideBlocks, TheLeaguesCrontabLinesRunUnderCron) {
+    if (!fs::exists("/usr/sbin/binkd")) GTEST_SKIP() << "binkd is needed; ./tools/run-tests installs it";
+    const std::string member = blockHolding(blocksOfSection("LEAGUE.CFG"), "board = 2");
+    const std::string mailer = blockHolding(blocksOfSection("binkd"), "address 1:100/2@fidonet");
+    ASSERT_FALSE(member.empty() || mailer.empty());
+    std::vector<std::string> cronLines;
+    for (const std::string& b : blocksOfSection("Scheduling --league"))
+        if (b.find(" * * * ") != std::string::npos) cronLines.push_back(b);  // a schedule's day fields
+    ASSERT_EQ(cronLines.size(), 2u);
+    for (const std::string& cron : cronLines) {
+        Folders f(false);
+        ASSERT_TRUE(f.made) << f.said;
+        const fs::path ftn = f.scratch.path() / "ftn";
+        for (const char* d : {"inbound", "inbound-nonsecure", "temp-inbound", "outbound", "boxes/to1"})
+            fs::create_directories(ftn / d);
+        const std::map<std::string, std::string> paths = {
+            {"/var/spool/ftn", ftn.string()},
+            {"/opt/tarmade", f.door.string()},
+            {"/usr/games/tarmade", TARMADE_BINARY},
+            {"/etc/binkd/binkd.conf", (ftn / "binkd.conf").string()},
+            {"127.0.0.1:24555", "127.0.0.1:" + std::to_string(freePort())},
+            // Nobody answers for the hub: the poll is tried and fails, as with a hub away.
+            {"127.0.0.1:24554", "127.0.0.1:" + std::to_string(freePort())}};
+        writeFile(f.door / "LEAGUE.CFG", replaced(member, paths) + "\n");
+        // The board's own key pair, made once as the guide's set-up makes it.
+        const CommandOutput key = runCommand("cd '" + f.door.string() + "' && '" TARMADE_BINARY "' --league-key 2>&1");
+        ASSERT_EQ(key.status, 0) << key.text;
+        writeFile(ftn / "binkd.conf", replaced(mailer, paths) + "\n");
+        // What follows the five time fields is the command, run by sh -c.
+        std::string command = cron;
+        for (int field = 0; field < 5; ++field) command.erase(0, command.find(' ') + 1);
+        writeFile(ftn / "cron.sh", replaced(command, paths) + "\n");
+        const CommandOutput run = runCommand("env -i PATH=/usr/bin:/bin /bin/sh '" + (ftn / "cron.sh").string() + "' 2>&1");
+        EXPECT_EQ(run.status, 0) << cron << "\n" << run.text;
+        EXPECT_EQ(run.text, "") << cron;
+        bool sent = false;
+        for (const auto& e : fs::directory_iterator(ftn / "boxes/to1"))
+            sent = sent || (e.path().filename().string().starts_with("TL0002-") && e.path().extension() == ".TLP");
+        EXPECT_TRUE(sent) << "no packet for the hub after: " << cron;
+        if (cron.find("binkd -p") != std::string::npos) {
+            std::ifstream log(ftn / "binkd.log");
+            std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            EXPECT_NE(logged.find("call to 1:100/1@fidonet"), std::string::npos) << logged;
+        }
+    }
+}
 
 // The run script the guide shows is the one --init writes (the program's path aside).
 TEST(GuideBlocks, TheRunScriptIsTheOneInitWrites) {

@@ -43,7 +43,8 @@ std::set<std::string> filesUnder(const fs::path& root) {
 // puts them, the manual page and the changelog compressed, the examples of starting it.
 const char* const installedFiles[] = {
     "games/tarmade", "share/games/tarmacade/EXITTRUK.SCR", "share/games/tarmacade/TARMADE.ASC",
-    "share/man/man6/tarmade.6.gz", "share/doc/tarmacade/sysop-guide.md", "share/doc/tarmacade/copyright",
+    "share/man/man6/tarmade.6.gz", "share/doc/tarmacade/README", "share/doc/tarmacade/sysop-guide.md",
+    "share/doc/tarmacade/copyright",
     "share/doc/tarmacade/changelog.gz", "share/doc/tarmacade/examples/tarmacade.socket",
     "share/doc/tarmacade/examples/tarmacade@.service", "share/doc/tarmacade/examples/inetd.conf",
     "share/doc/tarmacade/examples/tarmacade.logrotate"};
@@ -193,6 +194,17 @@ TEST_F(Installed, DebianPackageIsMadeAsDebianMakesThem) {
     }
     EXPECT_TRUE(readAll(root / "usr/share/doc/tarmacade/copyright")
                     .starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    // The README is the sysop's: what the door is and where the rest is, every file it
+    // names beside it, and none of the developers' tools, which are not installed.
+    const fs::path doc = root / "usr/share/doc/tarmacade";
+    const std::string readme = readAll(doc / "README");
+    for (const char* named : {"door game", "/usr/games/tarmade", "man 6 tarmade", "sysop-guide.md", "examples/",
+                              "changelog.gz", "copyright"})
+        EXPECT_NE(readme.find(named), std::string::npos) << named << " in\n" << readme;
+    for (const char* beside : {"sysop-guide.md", "examples", "changelog.gz", "copyright"})
+        EXPECT_TRUE(fs::exists(doc / beside)) << beside;
+    for (const char* notInstalled : {"tools/", "run-tests", "cmake -S"})
+        EXPECT_EQ(readme.find(notInstalled), std::string::npos) << notInstalled << " in\n" << readme;
     // The examples as they are in the source tree.
     for (const auto& e : fs::directory_iterator(TARMACADE_EXAMPLES_DIR))
         EXPECT_EQ(readAll(root / "usr/share/doc/tarmacade/examples" / e.path().filename()), readAll(e.path()))

@@ -144,6 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
                     UnansweredWeight{"QuitAnsweredThenSilence", {"0\r", "", ""}, {"n", "n"}, 3}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// Nobody there: the weight question waits 90 seconds, the quit question it offers 60,
+// and then the driver is asleep at the wheel.
+TEST(Preparation, AnEmptyChairAtTheWeightQuestionSleepsAfter90And60Seconds) {
+    TripScript t;
+    t.g().door.minutesLeft = 10000;
+    double weightAsked = -1, quitAsked = -1;
+    t.answer("[Legal Limit = 40000 lbs.]", [&](Game& g) {
+        if (weightAsked < 0) weightAsked = g.clock().secondsSinceMidnight();
+        return std::string();
+    });
+    t.answer("Do you want to quit game? (y/n)", [&](Game& g) {
+        if (quitAsked < 0) quitAsked = g.clock().secondsSinceMidnight();
+        return std::string();
+    });
+    EXPECT_EQ(prepare(t), 0);
+    ASSERT_GE(weightAsked, 0);
+    ASSERT_GE(quitAsked, 0);
+    EXPECT_NEAR(quitAsked - weightAsked, 90, 1.5);
+    const std::string shown = t.h.callerText();
+    const std::size_t quit = shown.find("Do you want to quit game? (y/n)");
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_EQ(shown.find("How many pounds will you carry?", quit), std::string::npos) << "asked the weight again";
+    EXPECT_NE(shown.find("You fell asleep at the wheel...", quit), std::string::npos) << shown;
+    EXPECT_GE(t.g().clock().secondsSinceMidnight() - quitAsked, 60);
+}
+
 TEST(Preparation, FallingAsleepAtTheCargoQuestion) {
     TripScript t;
     t.silence("(1, 2, or 3)");

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "common/cp437_utf8.h"
+#include "platform/caller_output.h"
 #include "platform/posix/monotonic.h"
 
 namespace tarm::posix {
@@ -29,6 +29,10 @@ constexpr std::size_t readChunk = 4096;
 // Keys held unread beyond this are a flood, not typing; reading stops until the game
 // catches up.
 constexpr std::size_t mostKeysHeld = 65536;
+// A look that found the line still stands for a new one this briefly: long enough for
+// the game's checks right after a key (one read per key), too short to delay a key
+// whoever waits outside the platform's wait, which reports afresh each time.
+constexpr double stillTrusted = 0.01;
 
 bool isSocket(int fd) {
     struct stat st {};
@@ -57,6 +61,11 @@ DescriptorLine::DescriptorLine(const LineEnds& ends, int wakeFd, std::function<v
                             ::fstat(ends_.outFd, &out) == 0 && in.st_rdev == out.st_rdev;
         take(ends_.outFd, !sameTerminal);
     }
+    // Output on another file (two pipes) can hang up alone, which a wait on the input
+    // never sees: every carrier check then looks at both.
+    struct stat in {}, out {};
+    outApart_ = ends_.outFd != ends_.inFd && (::fstat(ends_.inFd, &in) != 0 || ::fstat(ends_.outFd, &out) != 0 ||
+                                              in.st_dev != out.st_dev || in.st_ino != out.st_ino);
     socket_ = isSocket(ends_.outFd);
     if (socket_) {
         // The game writes once per question or echo; none should wait for the caller's
@@ -112,12 +121,13 @@ void DescriptorLine::close() {
     }
 }
 
-void DescriptorLine::readAvailable() {
+void DescriptorLine::readAvailable(bool toTheEnd) {
     char buf[readChunk];
+    stillSince_ = -1;
     while (!dropped_ && !closed_ && input_.size() < mostKeysHeld) {
         ssize_t n = ::read(ends_.inFd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return foundStill();
         if (n <= 0) {
             // End of file, or the terminal hung up (EIO): the caller is gone.
             drop();
@@ -132,12 +142,30 @@ void DescriptorLine::readAvailable() {
         } else {
             input_.feed(got, monotonicSeconds());
         }
-        // Read on to EAGAIN, so that an end of file right behind the bytes shows now.
+        // Else a short read took all there was: an end of file behind the bytes shows at
+        // the next carrier check, or in the wait.
+        if (toTheEnd || static_cast<std::size_t>(n) == sizeof buf) continue;
+        return foundStill();
     }
 }
 
+void DescriptorLine::foundStill() {
+    stillSince_ = monotonicSeconds();
+    // What the wait saw has been read: the next carrier check may take this look.
+    if (waitSaw_ == LineSeen::bytes) waitSaw_ = LineSeen::nothing;
+}
+
+bool DescriptorLine::knownStill() const {
+    return stillSince_ >= 0 && monotonicSeconds() - stillSince_ < stillTrusted;
+}
+
+void DescriptorLine::seenInWait(LineSeen seen) {
+    waitSaw_ = seen;
+    stillSince_ = seen == LineSeen::nothing ? monotonicSeconds() : -1;
+}
+
 bool DescriptorLine::charWaiting() {
-    if (input_.empty()) readAvailable();
+    if (input_.empty() && !knownStill()) readAvailable(false);
     if (input_.empty()) input_.expire(monotonicSeconds());
     return !input_.empty();
 }
@@ -148,20 +176,7 @@ int DescriptorLine::sequenceWaitMs() const { return dropped_ || closed_ ? -1 : i
 
 void DescriptorLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
-    // The caller's characters first; the telnet escape then works on what goes out.
-    std::string translated;
-    if (!probeLeft_.empty()) {
-        // The probe's erase rides with the first screen: one packet, not a small one
-        // the next would wait behind.
-        translated = std::exchange(probeLeft_, {}) + std::string(bytes);
-        bytes = translated;
-    }
-    if (charset_ == Charset::utf8) {
-        translated = cp437TextUtf8(bytes);
-        bytes = translated;
-    }
-    if (telnet_) writeRaw(telnet_->encode(bytes));
-    else writeRaw(bytes);
+    writeRaw(lineBytes(bytes, charset_, telnet_.get(), probeLeft_));
 }
 
 void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
@@ -182,7 +197,7 @@ void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
 
 void DescriptorLine::readUntil(const std::function<bool()>& done, double deadline) {
     for (;;) {
-        readAvailable();
+        readAvailable(true);
         // A flood that fills the keys held stops the reading, and so the wait.
         if (done() || dropped_ || closed_ || input_.size() >= mostKeysHeld) return;
         double left = deadline - monotonicSeconds();
@@ -221,6 +236,9 @@ bool DescriptorLine::waitWritable(double seconds) {
         struct pollfd fds[2] = {{ends_.outFd, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
         nfds_t n = (wakeFd_ >= 0 && onWake_) ? 2 : 1;
         int r = ::poll(fds, n, static_cast<int>(std::ceil(left * 1000)));
+        // Time went by unwatched for input.
+        stillSince_ = -1;
+        waitSaw_ = LineSeen::other;
         if (r < 0 && errno != EINTR) return false;
         if (n == 2 && (fds[1].revents & POLLIN)) onWake_();
         if (fds[0].revents & POLLOUT) return true;
@@ -232,9 +250,16 @@ bool DescriptorLine::carrier() {
     if (closed_ || dropped_) return false;
     struct pollfd fds[2] = {{ends_.inFd, POLLIN | POLLRDHUP, 0}, {ends_.outFd, 0, 0}};
     nfds_t n = ends_.outFd != ends_.inFd ? 2 : 1;
-    if (::poll(fds, n, 0) > 0) {
+    // The wait's look stands for one check: the first after it.
+    const LineSeen seen = outApart_ ? LineSeen::other : std::exchange(waitSaw_, LineSeen::other);
+    if (seen == LineSeen::bytes) {
+        // Bytes and no hang-up: the read is the look.
+        readAvailable(false);
+    } else if (seen == LineSeen::nothing) {
+        // Neither bytes nor a hang-up, a moment ago.
+    } else if (::poll(fds, n, 0) > 0) {
         // Waiting bytes are read now, so an end of file behind them shows.
-        if (fds[0].revents & POLLIN) readAvailable();
+        if (fds[0].revents & POLLIN) readAvailable(true);
         else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) drop();
         // A peer that has closed its side is gone, however many of its keys wait unread.
         if (fds[0].revents & POLLRDHUP) drop();

@@ -55,6 +55,7 @@ public:
     bool onStandardIo() const override { return ends_.inFd == 0 || ends_.outFd == 1; }
     Charset charset() const override { return charset_; }
     int sequenceWaitMs() const override;
+    void seenInWait(LineSeen seen) override;
 
     // Settles the caller's character set before anything is shown: the one given, or
     // (nothing given) the one the terminal's answer to the probe shows, CP437 when it
@@ -70,13 +71,17 @@ private:
     };
     void take(int fd, bool makeRaw);
     void giveBack();
-    // Reads what is there now, without waiting.
-    void readAvailable();
+    // Reads what is there now, without waiting: to EAGAIN, or (not `toTheEnd`) until a
+    // read comes back short, which took all there was.
+    void readAvailable(bool toTheEnd);
+    void foundStill();
     void writeRaw(std::string_view bytes);
     bool waitWritable(double seconds);
     // Reads the line until `done` or the deadline, a drop or a close.
     void readUntil(const std::function<bool()>& done, double deadline);
     void drop() { dropped_ = true; }
+    // A recent look found nothing to read, recent enough to stand for a new one.
+    bool knownStill() const;
 
     LineEnds ends_;
     int wakeFd_;
@@ -88,8 +93,13 @@ private:
     std::string probeLeft_;  // the erase of the probe, sent before the game's first bytes
     bool modemLines_ = false;  // the device reports DCD and CTS
     bool socket_ = false;
+    bool outApart_ = false;  // output is not the input's file
     bool dropped_ = false;
     bool closed_ = false;
+    // What the platform's last wait saw, until a carrier check takes it; and when a look
+    // last found nothing to read (-1: not since the last wait or read of bytes).
+    LineSeen waitSaw_ = LineSeen::other;
+    double stillSince_ = -1;
 };
 
 }  // namespace tarm::posix

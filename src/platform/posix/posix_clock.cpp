@@ -32,8 +32,17 @@ std::string formatted(const char* format) {
 }  // namespace
 
 double PosixClock::secondsSinceMidnight() {
-    LocalNow now = localNow();
-    return now.tm.tm_hour * 3600.0 + now.tm.tm_min * 60.0 + now.tm.tm_sec + static_cast<double>(now.nanoseconds) / 1e9;
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    // Converted to local time once a minute, not on every key the game waits for: the
+    // zone's offset changes only on a whole minute.
+    if (minuteOfDay_ < 0 || ts.tv_sec < minuteStart_ || ts.tv_sec >= minuteStart_ + 60) {
+        struct tm tm {};
+        localtime_r(&ts.tv_sec, &tm);
+        minuteStart_ = ts.tv_sec - tm.tm_sec;
+        minuteOfDay_ = tm.tm_hour * 3600.0 + tm.tm_min * 60.0;
+    }
+    return minuteOfDay_ + static_cast<double>(ts.tv_sec - minuteStart_) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 std::string PosixClock::dateText() { return formatted("%m-%d-%Y"); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,11 @@ public:
     std::function<void()> onWake;
     // When set, sleeps go through it (the platform watches the endings meanwhile).
     std::function<void(double)> sleeper;
+
+private:
+    // The local minute last converted: its first second, and its seconds since midnight.
+    std::time_t minuteStart_ = 0;
+    double minuteOfDay_ = -1;
 };
 
 }  // namespace tarm::posix

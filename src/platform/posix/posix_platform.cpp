@@ -74,17 +74,25 @@ void PosixPlatform::idle(double maxSeconds) {
             if (out) fds.push_back({v->outFd(), out, 0});
         }
     }
+    const std::size_t screenFrom = fds.size();
     if (screen_) screen_->addPollFds(fds);
+    const std::size_t screenTo = fds.size();
     CallerChannel* caller = channel();
     int line = caller ? caller->pollFd() : -1;
-    if (line >= 0) fds.push_back({line, POLLIN, 0});
+    // POLLRDHUP too, so that bytes alone tell the line it need not look again.
+    if (line >= 0) fds.push_back({line, POLLIN | POLLRDHUP, 0});
 
     double wait = std::clamp(std::isnan(maxSeconds) ? 0.0 : maxSeconds, 0.0, longestIdle);
     int timeoutMs = std::min(static_cast<int>(std::ceil(wait * 1000)), socketWaitMs());
     if (int esc = console_.escapeWaitMs(); esc >= 0) timeoutMs = std::min(timeoutMs, esc);
     if (int esc = caller ? caller->sequenceWaitMs() : -1; esc >= 0) timeoutMs = std::min(timeoutMs, esc);
 
-    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) throwErrno(errno, "poll");
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0 && errno != EINTR) throwErrno(errno, "poll");
+    if (line >= 0) {
+        const short seen = ready < 0 ? POLLERR : fds.back().revents;
+        caller->seenInWait(seen == 0 ? LineSeen::nothing : seen == POLLIN ? LineSeen::bytes : LineSeen::other);
+    }
     for (const auto& p : fds) {
         if (p.fd == line || p.fd == signals_.readFd() || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
         for (const auto& v : console_.views())
@@ -92,7 +100,7 @@ void PosixPlatform::idle(double maxSeconds) {
     }
     handleSignals();
     endIfTerminalLost();
-    takeWatchers();
+    takeWatchersIfStirred(ready, fds, screenFrom, screenTo);
     console_.forgetLostViews();
     console_.present();
     console_.keyReady();
@@ -117,11 +125,15 @@ void PosixPlatform::sleepWatching(double seconds) {
         for (const auto& v : console_.views())
             if (!v->lost()) fds.push_back({v->outFd(), static_cast<short>(v->wantsWrite() ? POLLOUT : 0), 0});
         // A sysop may come to watch during a pause too.
+        const std::size_t screenFrom = fds.size();
         if (screen_) screen_->addPollFds(fds);
+        const std::size_t screenTo = fds.size();
         if (line >= 0) fds.push_back({line, POLLRDHUP, 0});
         int timeoutMs = std::min(static_cast<int>(std::ceil(left * 1000)), socketWaitMs());
-        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
-            throwErrno(errno, "poll");
+        const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+        if (ready < 0 && errno != EINTR) throwErrno(errno, "poll");
+        // This wait does not look for bytes: the line looks for itself next time.
+        if (caller) caller->seenInWait(LineSeen::other);
         for (const auto& p : fds) {
             if (p.fd == line && (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP))) {
                 if (!caller->carrier()) return;
@@ -131,9 +143,19 @@ void PosixPlatform::sleepWatching(double seconds) {
             for (const auto& v : console_.views())
                 if (v->outFd() == p.fd) v->markLost();
         }
-        takeWatchers();
+        takeWatchersIfStirred(ready, fds, screenFrom, screenTo);
         console_.forgetLostViews();
     }
+}
+
+void PosixPlatform::takeWatchersIfStirred(int ready, const std::vector<struct pollfd>& fds, std::size_t from,
+                                          std::size_t to) {
+    if (!screen_) return;
+    // Served when its descriptors stirred, or while a connection owes its hello (whose
+    // time to be let go may have come): never an accept on every key.
+    bool stirred = screen_->knocking();
+    for (std::size_t i = from; ready != 0 && !stirred && i < to; ++i) stirred = fds[i].revents != 0;
+    if (stirred) takeWatchers();
 }
 
 int PosixPlatform::socketWaitMs() const {

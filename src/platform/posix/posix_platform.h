@@ -62,6 +62,8 @@ private:
     // up ends it early.
     void sleepWatching(double seconds);
     void takeWatchers();
+    // takeWatchers when the wait saw the screen socket's descriptors, fds[from, to), stir.
+    void takeWatchersIfStirred(int ready, const std::vector<struct pollfd>& fds, std::size_t from, std::size_t to);
     // How long a poll may sleep before the screen socket lets a slow hello go.
     int socketWaitMs() const;
 

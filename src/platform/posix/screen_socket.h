@@ -55,6 +55,8 @@ public:
     // Seconds until a connection whose hello is not complete is let go (a wait must
     // wake by then and serve), or -1 when none is waiting.
     double secondsToNextLetGo() const;
+    // A connection is still to say hello: serve on every pass until it has.
+    bool knocking() const { return !knocks_.empty(); }
 
     // The credential check, replaceable by tests.
     uid_t (*peerUid)(int fd) = socketPeerUid;

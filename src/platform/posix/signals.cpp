@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -13,6 +14,10 @@ namespace tarm::posix {
 namespace {
 
 int pipeWriteFd = -1;
+// Set after each byte goes into the pipe, so a look with nothing to take reads nothing:
+// the waits run this look on every pass.
+std::atomic<bool> pipeWritten{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 // Every signal whose default would end the program ends it through the game's own
 // ending instead, so the terminal is always given back.
 constexpr int watched[] = {SIGWINCH, SIGCONT, SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
@@ -42,6 +47,7 @@ extern "C" void onSignal(int signo) {
     int saved = errno;
     unsigned char b = static_cast<unsigned char>(signo);
     if (pipeWriteFd >= 0) (void)!::write(pipeWriteFd, &b, 1);
+    pipeWritten.store(true);
     errno = saved;
 }
 
@@ -78,6 +84,9 @@ SignalPipe::~SignalPipe() {
 
 SignalEvents SignalPipe::take() {
     SignalEvents ev;
+    ev.endSignal = endSignal_;
+    // Cleared before the read: a signal from now on leaves the flag set again.
+    if (!pipeWritten.exchange(false)) return ev;
     unsigned char buf[64];
     for (;;) {
         ssize_t n = ::read(fds_[0], buf, sizeof buf);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/errors.h"
+#include "platform/caller_output.h"
 
 namespace tarm::windows {
 namespace {
@@ -145,6 +146,35 @@ char SerialLine::readChar() {
 int SerialLine::sequenceWaitMs() const { return dropped_ || closed_ ? -1 : input_.waitMs(monotonicSeconds()); }
 
 void SerialLine::write(std::string_view bytes) {
+    if (dropped_ || closed_ || bytes.empty()) return;
+    writeRaw(lineBytes(bytes, charset_, nullptr, probeLeft_));
+}
+
+void SerialLine::settleCharset(std::optional<Charset> given, double wait) {
+    if (given) {
+        charset_ = *given;
+        input_.setCharset(charset_);
+        return;
+    }
+    input_.startMeasuring();
+    writeRaw(probeQuestion);
+    const double deadline = monotonicSeconds() + wait;
+    while (!input_.measured() && !dropped_ && !closed_) {
+        finishRead(false);
+        if (!reading_) startRead();
+        if (input_.measured()) break;
+        const double left = deadline - monotonicSeconds();
+        if (left <= 0) break;
+        // No read pending is nothing to wait on: the measuring ends rather than spins.
+        if (!reading_) break;
+        HANDLE h = readDone_.get();
+        waitForAny(&h, 1, left);
+    }
+    charset_ = input_.finishMeasuring(monotonicSeconds());
+    probeLeft_ = probeErase;
+}
+
+void SerialLine::writeRaw(std::string_view bytes) {
     while (!bytes.empty() && !dropped_ && !closed_) {
         OVERLAPPED op{};
         op.hEvent = writeDone_.get();

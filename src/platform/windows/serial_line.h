@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/caller_input.h"
+#include "platform/charset_probe.h"
 #include "platform/windows/windows_line.h"
 
 namespace tarm::windows {
@@ -32,12 +33,17 @@ public:
     bool clearToSend() override;
     void close() override;
     int sequenceWaitMs() const override;
+    Charset charset() const override { return charset_; }
+    // The caller's character set before anything is shown: the one given, or what the
+    // terminal's answer to the probe shows (CP437 when none comes within `wait`).
+    void settleCharset(std::optional<Charset> given, double wait = probeWait);
     // The pending read's event; nothing while no read is pending (its event could stay
     // signalled from a read already taken, and the wait would spin).
     HANDLE waitHandle() const override { return dropped_ || closed_ || !reading_ ? nullptr : readDone_.get(); }
 
 private:
     void startRead();
+    void writeRaw(std::string_view bytes);
     void finishRead(bool wait);
     DWORD modemStatus(bool& known);
 
@@ -51,6 +57,8 @@ private:
     DCB saved_{};
     COMMTIMEOUTS savedTimeouts_{};
     CallerInput input_;
+    Charset charset_ = Charset::cp437;
+    std::string probeLeft_;  // the probe's erase, sent before the game's first bytes
     bool dropped_ = false, closed_ = false;
 };
 

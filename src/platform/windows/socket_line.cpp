@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/errors.h"
-#include "common/cp437_utf8.h"
+#include "platform/caller_output.h"
 
 namespace tarm::windows {
 namespace {
@@ -195,18 +195,7 @@ int SocketLine::sequenceWaitMs() const { return dropped_ || closed_ ? -1 : input
 
 void SocketLine::write(std::string_view bytes) {
     if (dropped_ || closed_ || bytes.empty()) return;
-    std::string translated;
-    if (!probeLeft_.empty()) {
-        // The probe's erase rides with the first screen.
-        translated = std::exchange(probeLeft_, {}) + std::string(bytes);
-        bytes = translated;
-    }
-    if (charset_ == Charset::utf8) {
-        translated = cp437TextUtf8(bytes);
-        bytes = translated;
-    }
-    if (telnet_) writeRaw(telnet_->encode(bytes));
-    else writeRaw(bytes);
+    writeRaw(lineBytes(bytes, charset_, telnet_.get(), probeLeft_));
 }
 
 void SocketLine::settleCharset(std::optional<Charset> given, double wait) {

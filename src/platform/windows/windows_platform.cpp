@@ -21,7 +21,9 @@ std::uintptr_t handleNumber(int fd) { return static_cast<std::uintptr_t>(static_
 std::unique_ptr<WindowsLine> comPort(const LineRequest& r, const std::string& name) {
     std::optional<std::string> path = comDevicePath(name);
     if (!path) throw GameError{err::deviceUnavailable, name + " is not a COM port"};
-    return std::make_unique<SerialLine>(*path, r.baudRate, r.flowControl);
+    auto line = std::make_unique<SerialLine>(*path, r.baudRate, r.flowControl);
+    line->settleCharset(r.charset);
+    return line;
 }
 
 }  // namespace

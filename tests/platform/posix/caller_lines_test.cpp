@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -177,6 +178,68 @@ TEST(DescriptorLine, FlagsAreGivenBackOnClose) {
         EXPECT_NE(::fcntl(p.fd[0], F_GETFL) & O_NONBLOCK, 0);
     }
     EXPECT_EQ(::fcntl(p.fd[0], F_GETFL), before);  // and not closed: the line did not own it
+}
+
+// Read calls this process has made so far (the kernel's own count, no tracer needed),
+// less the one that reads the count.
+long readCalls() {
+    char buf[512];
+    const int fd = ::open("/proc/self/io", O_RDONLY);
+    const ssize_t n = fd >= 0 ? ::read(fd, buf, sizeof buf - 1) : -1;
+    if (fd >= 0) ::close(fd);
+    if (n <= 0) return -1;
+    buf[n] = '\0';
+    const char* at = std::strstr(buf, "syscr: ");
+    return at ? std::atol(at + 7) : -1;
+}
+long readCallsSince(long before) { return readCalls() - before - 1; }
+
+// A key the wait saw arrive is read once: the checks right after it (the carrier, the
+// next key) take the wait's look and that read for their own.
+TEST(DescriptorLine, AKeyTheWaitSawCostsOneRead) {
+    SocketLine s(false);
+    if (readCalls() < 0) GTEST_SKIP() << "this kernel keeps no count of read calls";
+    put(s.peer(), "7");
+    s.line->seenInWait(LineSeen::bytes);
+    const long before = readCalls();
+    EXPECT_TRUE(s.line->carrier());
+    ASSERT_TRUE(s.line->charWaiting());
+    EXPECT_EQ(s.line->readChar(), '7');
+    EXPECT_TRUE(s.line->carrier());
+    EXPECT_FALSE(s.line->charWaiting());
+    EXPECT_EQ(readCallsSince(before), 1);
+}
+
+// What the wait did not see is looked for: bytes after a wait that saw none, a hang-up
+// the wait reported, and everything after a wait that did not look.
+TEST(DescriptorLine, TheLineLooksAgainWhenTheWaitCannotAnswer) {
+    SocketLine s(false);
+    s.line->seenInWait(LineSeen::nothing);
+    put(s.peer(), "a");
+    ::usleep(20000);  // longer than a look stands for
+    EXPECT_TRUE(s.line->charWaiting());
+    EXPECT_EQ(s.line->readChar(), 'a');
+    put(s.peer(), "b");
+    s.line->seenInWait(LineSeen::other);
+    EXPECT_TRUE(s.line->charWaiting());
+    EXPECT_EQ(s.line->readChar(), 'b');
+    ::close(s.pair.fd[1]);
+    s.pair.fd[1] = -1;
+    s.line->seenInWait(LineSeen::other);
+    EXPECT_FALSE(s.line->carrier());
+}
+
+// A signal look with nothing to take reads nothing; a signal is still taken.
+TEST(SignalPipe, ALookWithNothingToTakeReadsNothing) {
+    SignalPipe signals;
+    signals.take();
+    if (readCalls() < 0) GTEST_SKIP() << "this kernel keeps no count of read calls";
+    const long before = readCalls();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signals.take().endSignal, 0);
+    EXPECT_EQ(readCallsSince(before), 0);
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(signals.take().resized);
+    EXPECT_FALSE(signals.take().resized);
 }
 
 // An inherited TCP socket (as a DOOR32 BBS hands the door) sends each write at once:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -167,6 +168,31 @@ TEST(PosixPlatform, ClockTexts) {
     double s = c.secondsSinceMidnight();
     EXPECT_GE(s, 0);
     EXPECT_LT(s, 86401);
+}
+
+// The time of day kept from one conversion a minute agrees with a fresh conversion, in
+// zones whose offset is not whole hours too.
+TEST(PosixClock, TimeOfDayAgreesWithTheLocalTime) {
+    const char* was = std::getenv("TZ");
+    const std::string saved = was ? was : "";
+    for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "NPT-5:45", "XYZ+3:30"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        PosixClock c;
+        for (int i = 0; i < 3; ++i) {
+            const double kept = c.secondsSinceMidnight();
+            const std::time_t now = std::time(nullptr);
+            struct tm tm {};
+            localtime_r(&now, &tm);
+            const double fresh = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec;
+            double apart = fresh - kept;
+            if (apart > 43200) apart -= 86400;  // across midnight
+            EXPECT_NEAR(apart, 0, 1.5) << zone;
+        }
+    }
+    if (was) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
 
 // The time text and the seconds since midnight are one clock.
