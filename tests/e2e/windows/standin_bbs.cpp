@@ -215,32 +215,49 @@ int main(int argc, char** argv) {
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) fail("WSAStartup");
     SOCKET listener = listenOnLoopback();
+    // Each caller gets a node as they come; a door already playing goes on meanwhile,
+    // and one that ends is seen to at once, whether or not every caller has come.
+    WSAEVENT incoming = WSACreateEvent();
+    if (incoming == WSA_INVALID_EVENT || WSAEventSelect(listener, incoming, FD_ACCEPT) != 0) fail("WSAEventSelect");
     std::vector<Node> nodes;
-    std::vector<HANDLE> running;
-    // Each caller gets a node as they come; a door already playing goes on meanwhile.
-    for (int n = 1; n <= settings.callers; ++n) {
+    int accepted = 0;
+    for (int ended = 0; ended < settings.callers;) {
+        const bool listening = accepted < settings.callers;
+        std::vector<HANDLE> waits;
+        std::vector<Node*> owners;
+        if (listening) waits.push_back(incoming);
+        for (Node& node : nodes)
+            if (node.process) {
+                waits.push_back(node.process);
+                owners.push_back(&node);
+            }
+        const DWORD which = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
+        if (which >= WAIT_OBJECT_0 + waits.size()) fail("WaitForMultipleObjects");
+        const std::size_t k = which - WAIT_OBJECT_0;
+        if (!listening || k > 0) {
+            endCall(*owners[k - (listening ? 1 : 0)]);
+            ++ended;
+            continue;
+        }
+        WSAResetEvent(incoming);
         Node node;
-        node.number = n;
         node.caller = accept(listener, nullptr, nullptr);
-        if (node.caller == INVALID_SOCKET) fail("accept");
+        if (node.caller == INVALID_SOCKET) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+            fail("accept");
+        }
+        // The caller's socket as a BBS hands it over: blocking, with no events of ours.
+        u_long blocking = 0;
+        WSAEventSelect(node.caller, nullptr, 0);
+        ioctlsocket(node.caller, FIONBIO, &blocking);
         SetHandleInformation(reinterpret_cast<HANDLE>(node.caller), HANDLE_FLAG_INHERIT, 0);
+        node.number = ++accepted;
         negotiateTelnet(node.caller);
         startDoor(node);
         nodes.push_back(node);
+        if (accepted == settings.callers) closesocket(listener);
     }
-    closesocket(listener);
-    for (std::size_t left = nodes.size(); left > 0; --left) {
-        running.clear();
-        std::vector<Node*> owners;
-        for (Node& node : nodes)
-            if (node.process) {
-                running.push_back(node.process);
-                owners.push_back(&node);
-            }
-        const DWORD which = WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), FALSE, INFINITE);
-        if (which >= WAIT_OBJECT_0 + running.size()) fail("WaitForMultipleObjects");
-        endCall(*owners[which - WAIT_OBJECT_0]);
-    }
+    WSACloseEvent(incoming);
     WSACleanup();
     return 0;
 }
