@@ -376,6 +376,12 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
           windowsPath(holderReport)})
         words.push_back(w);
     Spawned holding(words, scratch.path());
+    // Under Wine the program outlives a signal to its starter: told to stop, it stops
+    // itself, however the test ends.
+    struct StopFile {
+        fs::path path;
+        ~StopFile() { std::ofstream(path) << "done\n"; }
+    } stopHolder{stop};
     const double started = monotonicNow();
     while (readFile(holderReport).find("lock held") == std::string::npos) {
         ASSERT_LT(monotonicNow() - started, wineStart) << "the board's lock was not taken: " << readFile(holderReport);
