@@ -56,6 +56,10 @@ std::string errorLogEntry(Game& g, const GameError& e) {
     return entry;
 }
 
+void appendDatedErrorLog(Game& g, std::string_view text) {
+    appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + std::string(text));
+}
+
 void writeErrorLog(Game& g, const GameError& e) { appendErrorLog(g, errorLogEntry(g, e)); }
 
 std::string boundedLine(std::string_view text, std::size_t most) {

@@ -37,6 +37,10 @@ std::string boundedLine(std::string_view text, std::size_t most);
 // ErrorLogFailed when it cannot.
 void appendErrorLog(Game& g, std::string_view logText);
 
+// Appends a line that is no failure of the program (a refusal, a note for the sysop),
+// dated as the failures are.
+void appendDatedErrorLog(Game& g, std::string_view text);
+
 // Appends the failure's log entry.
 void writeErrorLog(Game& g, const GameError& e);
 

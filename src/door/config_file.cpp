@@ -26,6 +26,10 @@ void readPortMode(ConfigSettings& c, const std::string& line7) {
 
 }  // namespace
 
+bool hornOff(const std::vector<std::string>& lines) {
+    return lines.size() >= 12 && lineContains(upperCase(lineAt(lines, 12)), "HORN OFF");
+}
+
 ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::optional<std::string>& dropPath) {
     ConfigSettings c;
     c.bbsName = lineAt(lines, 1);
@@ -46,7 +50,8 @@ ConfigSettings parseConfig(const std::vector<std::string>& lines, const std::opt
         c.logDevice = printer;
     }
     c.ansiLocal = lineContains(lineAt(lines, 9), "BIOS") ? -1 : 0;
-    c.bellOff = lines.size() >= 12 && lineContains(upperCase(lineAt(lines, 12)), "HORN OFF");
+    c.noLocalScreen = lineContains(upperCase(lineAt(lines, 9)), "NONE");
+    c.bellOff = hornOff(lines);
     return c;
 }
 
@@ -63,12 +68,18 @@ void applyConfig(Game& g, const ConfigSettings& c) {
     d.flowControl = c.flowControl;
     d.logFlag = c.logFlag;
     d.logDevice = c.logDevice;
+    d.noLocalScreen = c.noLocalScreen;
     if (c.ansiLocal) {
         g.term.ansiLocal = -1;
         // A backspace erases on the DOS console too.
         g.term.localErase = std::string(remoteErase);
     }
     if (c.bellOff) d.bell.clear();
+}
+
+void readBellSetting(Game& g) {
+    ErrorPlace here{g, place::configuration};
+    if (hornOff(readTextFileLines(g.door.fileName))) g.door.bell.clear();
 }
 
 void checkDropFile(Game& g) {
@@ -79,7 +90,9 @@ void checkDropFile(Game& g) {
 
 void readConfig(Game& g) {
     ErrorPlace here{g, place::configuration};
-    const ConfigSettings settings = parseConfig(readTextFileLines(g.door.fileName), g.door.dropFileOption);
+    // A missing file, read only to find the caller who is told so, has no settings.
+    const std::vector<std::string> lines = g.door.refusalDue ? std::vector<std::string>{} : readTextFileLines(g.door.fileName);
+    const ConfigSettings settings = parseConfig(lines, g.door.dropFileOption);
     applyConfig(g, settings);
     // With N/A no reader can find its caller (nor may it read this file as one): say what is wrong.
     if (settings.dropPathIsNA) {

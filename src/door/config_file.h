@@ -23,6 +23,7 @@ struct ConfigSettings {
     int16_t logFlag = 0;      // line 8: LPT
     std::string logDevice;
     int16_t ansiLocal = 0;  // line 9: BIOS
+    bool noLocalScreen = false;  // line 9: NONE
     bool bellOff = false;   // line 12: HORN OFF
 };
 
@@ -31,6 +32,13 @@ struct ConfigSettings {
 // overflow error only for a LOCKED speed beyond a single.
 ConfigSettings parseConfig(const std::vector<std::string>& lines,
                            const std::optional<std::string>& dropPath = std::nullopt);
+
+// Line 12 says HORN OFF: the bell is silent. Read by every start-up, /GEN among them.
+bool hornOff(const std::vector<std::string>& lines);
+
+// The bell setting alone, for the start-ups that read nothing else of the file
+// (door.fileName): /LOCAL and /GEN.
+void readBellSetting(Game& g);
 
 // The settings into the game (door settings, ansiLocal and localErase, the bell).
 void applyConfig(Game& g, const ConfigSettings& settings);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/tables.h"
@@ -27,6 +28,10 @@ enum class GameEnding {
     failed,           // the error trap ended it
 };
 
+// The folder's own configuration file and error log, beside the nodes' TARMADn ones.
+inline constexpr std::string_view folderConfigName = "TARMADE.CFG";
+inline constexpr std::string_view folderErrorLogName = "TARMADE.ERR";
+
 // The door fields, the per-node names and the configuration settings.
 struct DoorState {
     std::string commandLine;  // as the BBS gave it
@@ -40,8 +45,8 @@ struct DoorState {
     int16_t nodeNumber = 0;
     std::string nodeText;
     std::string fileBase = "TARMADE";
-    std::string configName = "TARMADE.CFG";
-    std::string errorLogName = "TARMADE.ERR";
+    std::string configName = std::string(folderConfigName);
+    std::string errorLogName = std::string(folderErrorLogName);
 
     // The shared file-name variable and the results of fileCheck.
     std::string fileName;
@@ -81,9 +86,15 @@ struct DoorState {
     // F5 may start a shell: /LOCAL play, or the node's own terminal beside a caller on a
     // device or a socket. Never when the caller may be the one at the terminal.
     bool sysopShell = false;
+    // Configuration line 9 says NONE: the terminal the door runs on is no local screen
+    // beside a remote caller (a BBS that runs in a terminal starts every node's door there).
+    bool noLocalScreen = false;
     // No configuration file: this is no door folder, and the door leaves no file in it
     // (no error log, no play log line).
     bool leavesFolderAlone = false;
+    // The refusal the start-up owes (the node's configuration file is missing), held while
+    // the drop file is read and its line opened only so that the caller is told too.
+    std::optional<std::string> refusalDue;
 
     GameEnding ending = GameEnding::unknown;
 };

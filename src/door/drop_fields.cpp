@@ -54,7 +54,10 @@ void applyDropFields(Game& g, const DropFields& f) {
     if (f.damaged) refuseSetUp(g, Refusal{.message = invalidFileMessage(g.door.fileName)});
     if (f.refusal) refuseSetUp(g, *f.refusal);
     setPlayerName(g, f.playerName);
-    g.term.remoteMode = f.remoteMode;
+    // LOCAL where a speed stands is the sysop's own session, whatever port the file
+    // names beside it. DOOR32.SYS says where its caller is by the comm type alone.
+    const bool localSpeed = saysLocal(f.baudText) && !f.standardIo && f.door32CommType == 0;
+    g.term.remoteMode = localSpeed ? 0 : f.remoteMode;
     g.door.comPortName = stripControls(f.comPortName);
     g.door.baudText = stripControls(f.baudText);
     g.door.minutesLeft = f.minutesLeft;

@@ -36,6 +36,10 @@ void trapError(Game& g, const GameError& e) {
     g.door.ending = GameEnding::failed;
     const std::string logText = errorLogLine(g, e);
     if (!g.door.leavesFolderAlone) appendErrorLog(g, errorLogEntry(g, e));
+    // A set-up fault under inetd, systemd or socat has no screen to be read on: the
+    // sysop finds it where those keep a program's standard error.
+    if (!g.door.portOpen && !g.platform.localScreenOnTerminal())
+        g.platform.tellWithoutScreen(boundedLine(errorLogEntry(g, e), errorLogLineLimit));
     try {
         std::string message = e.number == err::fileNotFound ? g.door.fileName + " not found" : logText;
         message += placeHint(g, g.errorPlace);

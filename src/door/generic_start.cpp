@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "common/tables.h"
 #include "door/command_line.h"
+#include "door/config_file.h"
 #include "door/player_name.h"
 #include "door/serial_port.h"
 #include "terminal/input.h"
@@ -25,6 +26,7 @@ void startFromCommandLine(Game& g) {
     if (speedCode >= baudTable.size() || speedCode == 1) refuseCommandLine(g);
     g.door.baudText = std::string(baudTable[speedCode]);
     if (commandLine.find("AN") != std::string::npos) g.term.colourMode = -1;
+    readBellSetting(g);
 
     // The port opens now so that the name prompt reaches the caller.
     openCallerLine(g);

@@ -1,6 +1,7 @@
 #include "door/local_start.h"
 
 #include "common/tables.h"
+#include "door/config_file.h"
 #include "door/player_name.h"
 #include "door/set_up_refusal.h"
 #include "terminal/leave_game.h"
@@ -59,6 +60,7 @@ void startLocal(Game& g) {
     g.door.bbsName = "Local";
     g.door.baudText = "Local";
     g.door.sysopShell = true;
+    readBellSetting(g);
     if (g.term.inputText.find("LOCAL/C") != std::string::npos) g.term.colourMode = -1;
 }
 

@@ -109,10 +109,9 @@ void offerScreen(Game& g) {
     if (g.platform.offerLocalScreen(name) || g.door.nodeNumber == 0) return;
     // A game the BBS never ended still plays on this node: this one is watched apart.
     const std::string own = clashSocketName(g.door, process);
-    appendErrorLog(g, shortDate(g.clock().dateText()) + " " + g.clock().timeText() + "  " + name +
-                          " is held by another game still playing on node " + std::to_string(g.door.nodeNumber) +
-                          " (one its BBS did not end); this game's screen is " + own + ", node " +
-                          *nodeLabel(own) + " in --nodes");
+    appendDatedErrorLog(g, name + " is held by another game still playing on node " + std::to_string(g.door.nodeNumber) +
+                               " (one its BBS did not end); this game's screen is " + own + ", node " +
+                               *nodeLabel(own) + " in --nodes");
     g.platform.offerLocalScreen(own);
 }
 

@@ -170,9 +170,13 @@ void openCallerLine(Game& g) {
     }
     d.portOpen = true;
     bool onStandardIo = request->onStandardIo() || line->onStandardIo();
-    g.platform.chooseLocalScreen(onStandardIo ? LocalScreen::headless : LocalScreen::terminal);
-    // The terminal beside a caller on a device or a socket is the sysop's own.
-    d.sysopShell = !onStandardIo;
+    const ConsoleOwner owner = onStandardIo ? ConsoleOwner::caller : g.platform.consoleOwner();
+    const bool screenHere = owner != ConsoleOwner::caller && !d.noLocalScreen;
+    g.platform.chooseLocalScreen(screenHere ? LocalScreen::terminal : LocalScreen::headless);
+    // The shell only at a terminal known to be the sysop's own: beside a caller on a
+    // device, or one whose terminal answered on the line and not here.
+    d.sysopShell = screenHere && owner == ConsoleOwner::sysop;
+    if (d.refusalDue) refuseAsDue(g);
     // Whether or not anybody sits at the node's terminal (a BBS's socket mode gives the
     // door one nobody watches, or none at all), the sysop can watch from a shell.
     offerScreen(g);

@@ -23,4 +23,8 @@ struct Refusal {
 
 [[noreturn]] void refuseSetUp(Game& g, const Refusal& refusal);
 
+// The refusal the start-up owes (door.refusalDue: the node's configuration file is
+// missing), with the line that names --help.
+[[noreturn]] void refuseAsDue(Game& g);
+
 }  // namespace tarm

@@ -14,6 +14,7 @@
 #include "door/serial_port.h"
 #include "scoreboard/scoreboard.h"
 #include "door/set_up_refusal.h"
+#include "scoreboard/score_lines.h"
 #include "terminal/input.h"
 #include "terminal/leave_game.h"
 #include "terminal/output.h"
@@ -67,15 +68,63 @@ void nameNodeFiles(Game& g) {
     d.fileName = d.configName;
 }
 
+bool readsDropFile(const ConnectionSwitch& sw) { return sw.start != startLocal && sw.start != startFromCommandLine; }
+
 // A drop file that calls its caller local while standard input is a pipe or a socket:
 // only a BBS hands a door those, so whoever plays there is a caller, never the sysop.
 void placeLocalCaller(Game& g, const ConnectionSwitch& sw) {
-    const bool fromDropFile = sw.start != startLocal && sw.start != startFromCommandLine;
-    if (fromDropFile && fieldsSayLocal(g) && g.platform.standardInputIsPipeOrSocket()) g.door.callerOnStandardIo = true;
+    if (readsDropFile(sw) && fieldsSayLocal(g) && g.platform.standardInputIsPipeOrSocket()) g.door.callerOnStandardIo = true;
     if (g.door.callerOnStandardIo && g.term.remoteMode == 0) {
         g.term.remoteMode = 1;
         g.door.comPortName = "COM1:";
     }
+}
+
+// A BBS that numbers a node per connection (ENiGMA½, WWIV 5) may start node 3 in a
+// folder made for two. With the node's drop file on the command line nothing of
+// TARMADE.CFG is another node's, so it serves this node, which keeps its own error log
+// and screen.
+void takeFolderConfiguration(Game& g) {
+    DoorState& d = g.door;
+    if (d.nodeNumber == 0 || !d.dropFileOption || !testFileExists(folderConfigName)) return;
+    d.configName = d.fileName = std::string(folderConfigName);
+    fileCheck(g);
+}
+
+// A node refused for its missing configuration file: into the folder's own error log
+// when this is a door folder (a BBS may drop standard error), and to the caller too
+// when the drop file on the command line names the line.
+[[noreturn]] void refuseMissingConfiguration(Game& g, const ConnectionSwitch* sw) {
+    DoorState& d = g.door;
+    // Only the sysop's own game is sure to be at a terminal; a BBS may have given
+    // the caller standard input/output, which must not see the local screen.
+    if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
+    if (testFileExists(folderConfigName) || testFileExists(boardFileName)) {
+        d.errorLogName = std::string(folderErrorLogName);
+    } else {
+        // No door folder (a sysop trying the program anywhere): nothing is written there.
+        d.leavesFolderAlone = true;
+    }
+    // The exit screen clears at once; give the sysop time to read why. A line the
+    // door does not know yet gets no exit screen at all, nor a folder without it.
+    const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
+    const Refusal missing{.message = "NO " + d.fileName + " found!",
+                          .pauseSeconds = 3,
+                          .hint = std::string(helpHint),
+                          .goodbyeAtTerminal = exitScreen};
+    if (sw && readsDropFile(*sw) && d.dropFileOption && testFileExists(*d.dropFileOption)) {
+        d.refusalDue = missing.message;
+        try {
+            sw->start(g);
+            placeLocalCaller(g, *sw);
+            // The line opened, the refusal is told there (openCallerLine ends with it).
+            if (!playsLocally(g)) openCallerLine(g);
+        } catch (const GameError&) {
+            // A drop file or a line that fails is not what the sysop must mend first.
+        }
+        d.refusalDue.reset();
+    }
+    refuseSetUp(g, missing);
 }
 
 }  // namespace
@@ -104,21 +153,8 @@ void startUp(Game& g) {
 
     const ConnectionSwitch* sw = findSwitch(g.term.inputText);
     fileCheck(g);
-    if (g.door.fileMissing) {
-        // Only the sysop's own game is sure to be at a terminal; a BBS may have given
-        // the caller standard input/output, which must not see the local screen.
-        if (sw && sw->start == startLocal) g.platform.chooseLocalScreen(LocalScreen::terminal);
-        // Without its configuration the folder is no door folder (a sysop trying the
-        // program anywhere): nothing is written there, and the line says where to look.
-        g.door.leavesFolderAlone = true;
-        // The exit screen clears at once; give the sysop time to read why. A line the
-        // door does not know yet gets no exit screen at all, nor a folder without it.
-        const bool exitScreen = testFileExists("EXITTRUK.ASC") != 0;
-        refuseSetUp(g, Refusal{.message = "NO " + g.door.fileName + " found!",
-                               .pauseSeconds = 3,
-                               .hint = std::string(helpHint),
-                               .goodbyeAtTerminal = exitScreen});
-    }
+    if (g.door.fileMissing) takeFolderConfiguration(g);
+    if (g.door.fileMissing) refuseMissingConfiguration(g, sw);
 
     if (sw == nullptr) refuseCommandLine(g);
     checkFolderWritable(g, sw->start == startLocal);

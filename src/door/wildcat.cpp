@@ -51,10 +51,11 @@ DropFields parseWildcat(const std::vector<std::string>& lines) {
     const std::string& port = lineAt(lines, 29);
     if (const int16_t n = namedPort(port, "COM"); n != 0) f.selectPort(n);
     if (const int16_t n = barePortDigit(port); n != 0) f.selectPort(n);
-    f.baudText = std::string(wildcatSpeed(readNumber(lineAt(lines, 31))));
+    const std::string& speed = lineAt(lines, 31);
+    f.baudText = saysLocal(speed) ? "LOCAL" : std::string(wildcatSpeed(readNumber(speed)));
     f.minutesLeft = numberOf16(lineAt(lines, 5));
     if (lineContains(lineAt(lines, 6), "COLOR")) f.colourMode = -1;
-    if (lineContains(lineAt(lines, 28), "LOCAL")) {
+    if (lineContains(lineAt(lines, 28), "LOCAL") || saysLocal(speed)) {
         f.baudText = "LOCAL";
         f.remoteMode = 0;
     } else if (f.remoteMode == 0) {

@@ -35,6 +35,8 @@ public:
     virtual bool onStandardIo() const { return false; }
     // The caller's character set, decided when the line opened.
     virtual Charset charset() const { return Charset::cp437; }
+    // The caller's terminal answered the measuring when the line opened.
+    virtual bool terminalAnswered() const { return false; }
     // Milliseconds until a key sequence the caller began counts as ended (a lone ESC is
     // then a key), or -1 when none has begun: the waits wake for it.
     virtual int sequenceWaitMs() const { return -1; }

@@ -64,6 +64,14 @@ struct LineRefused {
     std::string what;
 };
 
+// Whose the terminal the program runs on is, as far as opening the caller's line
+// showed: a BBS may relay it to the caller while handing over the caller's socket too.
+enum class ConsoleOwner {
+    unknown,  // nothing showed it (no measuring, or no answer to it): no shell there
+    sysop,    // the caller's terminal answered on the line alone
+    caller,   // the caller's answer came on this terminal too: it is no local screen
+};
+
 // Where the sysop's local screen is shown.
 enum class LocalScreen {
     undecided,  // before start-up knows the line: nothing drawn, no keys
@@ -83,6 +91,8 @@ public:
     // Opens the caller's line; raises GameError when it cannot, LineRefused when an
     // inherited descriptor is not what the request expects.
     virtual CallerChannel& openChannel(const LineRequest& request) = 0;
+    // Whose the terminal is, once the line is open beside it (a device, a socket).
+    virtual ConsoleOwner consoleOwner() = 0;
     // Decides where the local screen goes; called once the line is known, before the
     // game draws or reads keys.
     virtual void chooseLocalScreen(LocalScreen where) = 0;

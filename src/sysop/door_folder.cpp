@@ -53,6 +53,15 @@ private:
     std::vector<std::string> made_, kept_;
 };
 
+// Both systems' start-up play a node past the folder's count the same way.
+std::string nodePastCount(const DoorFolderPlan& plan) {
+    if (plan.nodes == 0) return "";
+    return wrapped("A node past " + std::to_string(plan.nodes) +
+                       " (a BBS counting a node per connection) plays with TARMADE.CFG's settings when the BBS"
+                       " passes its drop file (--drop-file).",
+                   "     ", "     ");
+}
+
 std::string windowsNextSteps(const DoorFolderPlan& plan) {
     const std::string dir = fs::current_path().string();
     const std::string firstConfig = configName(plan.nodes == 0 ? 0 : 1);
@@ -61,6 +70,7 @@ std::string windowsNextSteps(const DoorFolderPlan& plan) {
                        ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
                        " (or pass --drop-file PATH on the command line).",
                    "  1. ", "     ");
+    out += nodePastCount(plan);
     out += "  2. Try it yourself:\n       cd /d \"" + dir + "\" && run.bat /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
     out += wrapped("Make the command in DOORCMD.TXT the door's command in your BBS: the program itself, never a"
                    " batch file (a door started from a batch file does not get the caller's socket).",
@@ -79,6 +89,7 @@ std::string nextSteps(const DoorFolderPlan& plan) {
                        ": line 1 your BBS's name, lines 2 and 3 your name, line 4 the drop file your BBS writes"
                        " (or pass --drop-file PATH on the command line).",
                    "  1. ", "     ");
+    out += nodePastCount(plan);
     // A command to copy stays on one line.
     out += "  2. Try it yourself:\n       cd " + dir + " && ./run /LOCAL" + (plan.nodes > 0 ? " NODE 1" : "") + "\n";
     out += wrapped("Make " + dir + "/run the door's command in your BBS, with its drop-file switch" +
@@ -111,7 +122,8 @@ std::string exampleConfig(int node) {
         " 7 port mode: LOCKED and the speed at the start of the line (LOCKED 38400) keeps",
         "   the port at that speed with flow control; RTS/CTS anywhere: flow control alone",
         " 8 a log printer: a line containing LPT names it (LPT1)",
-        " 9 BIOS (in capitals) draws the local screen through the console output",
+        " 9 BIOS (in capitals) draws the local screen through the console output;",
+        "   NONE: no local screen beside a remote caller (a BBS that runs in a terminal)",
         " 12 HORN OFF silences the bell",
         std::string(usedLinesText),
     };

@@ -33,15 +33,13 @@ void showTitle(Game& g) {
     clearScreen(g);
     std::string title = screenName(g, "TARMADE");
     if (testFileExists(title)) showFile(g, title);
-    pause(g, 1);
+    // The title's four seconds, then its bells in the same send as the question: a BBS
+    // or a network that passes each send on by itself rings them with it.
+    pause(g, 4);
     std::string bells;
-    for (int i = 0; i < 3; ++i) bells += g.door.bell;
-    text(g, bells);
-    pause(g, 1);
-    text(g, bells);
-    pause(g, 2);
+    for (int i = 0; i < 6; ++i) bells += g.door.bell;
     colour(g, 11);
-    text(g, blanks(11) + "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ");
+    text(g, bells + blanks(11) + "(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ");
     purgeInput(g);
 }
 

@@ -122,6 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "0"}}}),
     [](const auto& p) { return std::string(p.param.commandLine).substr(1, std::string(p.param.commandLine).find_first_of(" ") - 1); });
 
+// LOCAL where the speed stands, in any case, beside a port the file names.
+INSTANTIATE_TEST_SUITE_P(
+    LocalSpeed, EverySwitch,
+    testing::Values(
+        SwitchCase{"/RBBS", "DORINFO1.DEF", "Harold Ostrander", "", "LOCAL", 37, {{4, "COM1"}, {5, "LOCAL"}}},
+        SwitchCase{"/QBBS", "DORINFO1.DEF", "Harold Ostrander", "", "Local", 37, {{5, "Local"}}},
+        SwitchCase{"/WC", "CALLINFO.BBS", "Harold Ostrander", "", "LOCAL", 46, {{31, "local"}}},
+        SwitchCase{"/WC3", "USERINFO.DAT", "Road Hog", "", "LOCAL", 36, {{2, "local"}}},
+        SwitchCase{"/GAP", "DOOR.SYS", "Harold Ostrander", "", "Local", 42, {{5, "Local"}}},
+        SwitchCase{"/PHX", "PHOENIX.DAT", "Road Hog", "", "local", 51, {{2, "local"}}},
+        SwitchCase{"/GTP", "GTUSER.BBS", "HAROLD OSTRANDER", "", "Local ", 34, {{1, "1 HAROLD OSTRANDER 3 Local ANSI 7 35 9"}}},
+        SwitchCase{"/WWIV", "CHAIN.TXT", "Road Hog", "", "LOCAL", 23, {{20, "LOCAL"}}},
+        SwitchCase{"/SPIT", "SFDOORS.DAT", "Road Hog", "", "LOCAL", 34, {{5, "Local"}}}),
+    [](const auto& p) { return std::string(p.param.commandLine).substr(1); });
+
 // Where the caller plays and who holds the shell: a drop file's local caller may be the
 // caller at the terminal a BBS hands the door, and one on a pipe or a socket surely is.
 struct PlaceCase {
@@ -134,6 +149,8 @@ struct PlaceCase {
     LocalScreen screen;
     bool line;  // a line was opened for the caller
     bool shell;
+    ConsoleOwner owner = ConsoleOwner::sysop;
+    std::map<std::size_t, std::string> config = {};
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -141,15 +158,17 @@ class CallerPlace : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(CallerPlace, DecidesTheScreenTheLineAndTheShell) {
     const PlaceCase& c = GetParam();
-    DropStart s(c.commandLine, c.fixture, fixtureWith(c.fixture, c.change));
+    DropStart s(c.commandLine, c.fixture, fixtureWith(c.fixture, c.change), c.config);
     for (const std::string& e : c.env) s.h.platform.env.push_back(e);
     s.h.platform.standardInputPipe = c.standardInputPipe;
+    s.h.platform.owner = c.owner;
     EXPECT_EQ(s.run(), 0) << s.h.screenText();
     EXPECT_TRUE(s.played());
     EXPECT_EQ(s.h.platform.localScreen, c.screen);
     EXPECT_EQ(lineText(s.h.platform.lastRequest) != "none", c.line);
     EXPECT_EQ(s.h.g().door.sysopShell, c.shell);
-    if (c.screen == LocalScreen::headless) {
+    // With no screen for other reasons, the caller is on standard I/O.
+    if (c.screen == LocalScreen::headless && c.owner == ConsoleOwner::sysop && c.config.empty()) {
         EXPECT_EQ(lineText(s.h.platform.lastRequest), "stdio");
         EXPECT_FALSE(s.h.platform.lastRequest.telnet);
         EXPECT_TRUE(contains(s.h.callerText(), "Please wait, returning to"));
@@ -166,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"door32_comm_type_0_pipe", "/DOOR32", "DOOR32.SYS", {{1, "0"}, {3, "0"}}, {}, true, LocalScreen::headless, true, false},
         PlaceCase{"remote_on_standard_io", "/GAP", "DOOR.SYS", {}, {}, false, LocalScreen::headless, true, false},
         PlaceCase{"remote_on_a_device", "/GAP", "DOOR.SYS", {}, {"TARMADE_COM2=/dev/ttyS1"}, false, LocalScreen::terminal, true, true},
-        PlaceCase{"remote_on_a_socket", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, true}),
+        PlaceCase{"remote_on_a_socket", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, true},
+        // The terminal the BBS relays to the caller, or one nothing showed to be the sysop's.
+        PlaceCase{"socket_beside_the_callers_terminal", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::headless, true, false, ConsoleOwner::caller},
+        PlaceCase{"socket_beside_an_unknown_terminal", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::terminal, true, false, ConsoleOwner::unknown},
+        // Configuration line 9 NONE: no local screen beside any remote caller.
+        PlaceCase{"no_local_screen_by_the_sysops_word", "/DOOR32", "DOOR32.SYS", {}, {}, false, LocalScreen::headless, true, false, ConsoleOwner::sysop, {{9, "none"}}},
+        PlaceCase{"no_local_screen_beside_a_device", "/GAP", "DOOR.SYS", {}, {"TARMADE_COM2=/dev/ttyS1"}, false, LocalScreen::headless, true, false, ConsoleOwner::sysop, {{9, "NONE"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DropStart, Door32RecordsTheInheritedLine) {

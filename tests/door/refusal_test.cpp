@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "door/serial_port.h"
@@ -145,6 +146,71 @@ TEST(RefusalWithoutScreen, AnUnwritableLogKeepsTheRefusalsStatus) {
     EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
     EXPECT_TRUE(contains(h.platform.standardError, "Bad command line"));
 }
+
+// A BBS that numbers a node per connection starts node 3 in a folder made for two: with
+// its drop file on the command line, the folder's TARMADE.CFG serves it, and the node
+// keeps its own error log and screen.
+TEST(NodePastTheFolder, PlaysWithTheFoldersConfigurationWhenTheDropFileIsGiven) {
+    Harness h("/GAP NODE 3");
+    h.writeFile("TARMADE.CFG", configNaming("NOSUCH.SYS"));
+    h.writeFile("TARMAD1.CFG", configNaming("NOSUCH.SYS", {{1, "Node One BBS"}}));
+    h.writeFile("NODE3.SYS", fixtureWith("DOOR.SYS", {{1, "COM0:"}}));
+    h.writeFile("EXITTRUK.ASC", "So long\r\n");
+    h.writeFile("EXITTRUK.SCR", "So long\r\n");
+    h.g().door.dropFileOption = "NODE3.SYS";
+    h.key("Q", 1);
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), 0) << h.screenText();
+    EXPECT_EQ(h.g().door.bbsName, "Starport Alpha");
+    EXPECT_EQ(h.g().door.errorLogName, "TARMAD3.ERR");
+    EXPECT_EQ(h.platform.offeredScreens, std::vector<std::string>{"TARMAD3.SOK"});
+    EXPECT_EQ(h.platform.standardError, "");
+}
+
+struct MissingCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    bool dropFileOption;
+    bool standardInputPipe;
+    const char* errorLog;  // where the refusal is written; empty: nowhere
+    bool toCaller;         // the caller's line was opened and told
+    double paused;
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class NodeWithoutConfiguration : public testing::TestWithParam<MissingCase> {};
+
+// Still refused: the sysop reads why in the folder's error log and on standard error,
+// the caller on the line the drop file names, with the time to read it.
+TEST_P(NodeWithoutConfiguration, IsRefusedWhereTheSysopAndTheCallerSeeIt) {
+    const MissingCase& c = GetParam();
+    Harness h("/GAP NODE 3");
+    for (const auto& [name, bytes] : c.files) h.writeFile(name, bytes);
+    h.writeFile("NODE3.SYS", fixtureBytes("DOOR.SYS"));
+    if (c.dropFileOption) h.g().door.dropFileOption = "NODE3.SYS";
+    h.platform.standardInputPipe = c.standardInputPipe;
+    EXPECT_EQ(h.run([](Game& g) { startUp(g); }), exitSetUpRefused);
+    const std::string said = "NO TARMAD3.CFG found!", hint = "Type tarmade --help for the switches and options.";
+    EXPECT_EQ(h.platform.standardError, said + "\n" + hint + "\n");
+    for (const char* log : {"TARMADE.ERR", "TARMAD3.ERR"}) {
+        if (log == std::string(c.errorLog))
+            EXPECT_TRUE(contains(h.readFile(log), "  " + said + "\r\n")) << log;
+        else
+            EXPECT_FALSE(std::filesystem::exists(h.dir.path() / log)) << log;
+    }
+    EXPECT_EQ(h.platform.channelOpen, c.toCaller);
+    EXPECT_EQ(contains(h.callerText(), said + "\r\n" + hint + "\r\n"), c.toCaller) << h.callerText();
+    EXPECT_TRUE(h.platform.offeredScreens.empty()) << "no screen for a refused node";
+    EXPECT_EQ(h.platform.fakeClock().slept, c.paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NodeWithoutConfiguration,
+    testing::Values(
+        MissingCase{"NoDropFileGiven", {{"TARMADE.CFG", configNaming("NOSUCH.SYS")}}, false, false, "TARMADE.ERR", false, 0},
+        MissingCase{"OnAPipeWithoutDropFile", {{"TARMADE.CFG", configNaming("NOSUCH.SYS")}}, false, true, "TARMADE.ERR", false, 3},
+        MissingCase{"NoFolderConfiguration", {{"TARMADE.DAT", ""}}, true, false, "TARMADE.ERR", true, 3},
+        MissingCase{"NoDoorFolder", {}, true, false, "", true, 3}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace tarm::test

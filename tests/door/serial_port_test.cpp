@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include "door/serial_port.h"
 #include "terminal/leave_game.h"
 #include "common/error_log.h"
@@ -139,6 +142,44 @@ TEST(PortSetUp, ADeviceThatWillNotOpenIsTrappedWithTheHint) {
     EXPECT_TRUE(contains(screen, "The line for COM3: cannot be opened: scripted refusal")) << screen;
     EXPECT_TRUE(contains(screen, "in line 6655  (COM3:2400) port cfg")) << screen;
 }
+
+// Under inetd, systemd or socat no terminal shows the screen: the sysop's one line is
+// on standard error, with the reason, as well as in the error log.
+struct FaultCase {
+    const char* name;
+    const char* mapping;
+    bool refuseOpen;
+    const char* reason;
+};
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SetUpFaultWithoutTerminal : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(SetUpFaultWithoutTerminal, IsOneLineOnStandardError) {
+    const FaultCase& c = GetParam();
+    for (bool terminal : {false, true}) {
+        PortSetUp s;
+        s.map(c.mapping);
+        s.h.platform.refuseOpen = c.refuseOpen;
+        s.h.platform.terminalPresent = terminal;
+        EXPECT_EQ(s.run(), 1);
+        const std::string said = s.h.platform.standardError;
+        EXPECT_TRUE(contains(s.h.readFile("TARMADE.ERR"), c.reason));
+        if (terminal) {
+            EXPECT_EQ(said, "") << "the screen says it already";
+            continue;
+        }
+        EXPECT_TRUE(contains(said, c.reason)) << said;
+        EXPECT_TRUE(contains(said, "(COM1:2400) port cfg")) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetUpFaultWithoutTerminal,
+    testing::Values(FaultCase{"Typo", "TARMADE_COM1=bogus", false, "TARMADE_COM1=bogus is not a device path"},
+                    FaultCase{"DeviceThatWillNotOpen", "TARMADE_COM1=/dev/ttyS9", true, "scripted refusal"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct Door32Case {
     const char* name;

@@ -259,6 +259,25 @@ INSTANTIATE_TEST_SUITE_P(Table, GenericPort,
                                          GenCase{"/GEN COM4 2", "COM1:", 1, "1200", 0}),
                          [](const auto& tested) { return caseName(tested.index, tested.param.commandLine); });
 
+// HORN OFF silences the bells of /GEN and /LOCAL as of every drop-file start-up, even
+// where line 4 says N/A (these start-ups read no drop file).
+TEST(StartUp, TheStartUpsWithoutDropFileReadHornOff) {
+    for (const char* commandLine : {"/GEN COM2 5", "/LOCAL"}) {
+        for (const char* dropLine : {"N/A", "DOOR.SYS"}) {
+            StartUp s(commandLine);
+            s.h.writeFile("TARMADE.CFG", std::string("BBS\r\nSam\r\nSysop\r\n") + dropLine +
+                                             "\r\nN/A\r\nN/A\r\n\r\n\r\n\r\n\r\n\r\nhorn off\r\n");
+            s.h.callerBytes("JOHN SMITH\r", 1);
+            s.h.callerBytes("Q", 1);
+            s.h.keys("\r");
+            s.quitAtTitle();
+            EXPECT_EQ(s.run(), 0) << commandLine;
+            EXPECT_EQ(s.h.g().door.bell, "") << commandLine << dropLine;
+            EXPECT_NE(s.h.g().door.bbsName, "BBS") << "the rest of the file is not " << commandLine << "'s";
+        }
+    }
+}
+
 TEST(StartUp, GenericPortRefusesSpeedDigitOne) {
     StartUp s("/GEN COM1 1");
     EXPECT_EQ(s.run(), exitSetUpRefused);

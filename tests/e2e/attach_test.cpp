@@ -2,6 +2,8 @@
 // from a sysop's shell: attach, chat, detach, attach again, end the game; watchers
 // that die, stall or come and go; the sysop's options.
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -232,6 +234,30 @@ TEST_P(HeadlessNode, HalfHellosNeitherLockOutAWatcherNorStayOpen) {
     }
     sysop->send(detach);
     EXPECT_EQ(sysop->waitExit(10), 0);
+}
+
+// A stopped game (kill -STOP) takes no connection and answers nothing: --nodes lists it
+// as not answering, and --attach says so at once, waits for it, and still leaves.
+TEST_P(HeadlessNode, AStoppedGameIsListedAndTheWatcherIsToldSo) {
+    callerAtTitle();
+    SKIP_IF_NO_LINE();
+    ASSERT_EQ(::kill(caller->pid(), SIGSTOP), 0);
+    {
+        PtySession list(TARMADE_BINARY, {"--nodes"}, dir.path(), 25, 120);
+        EXPECT_EQ(list.waitExit(20), 0);
+        EXPECT_NE(list.transcript().find("not answering"), std::string::npos) << list.transcript();
+        EXPECT_EQ(list.transcript().find("No node is playing"), std::string::npos) << list.transcript();
+    }
+    auto sysop = attach();
+    EXPECT_TRUE(sysop->waitForText("does not answer", 10)) << sysop->transcript();
+    sysop->send(detach);
+    EXPECT_EQ(sysop->waitExit(10), 0);
+    ASSERT_EQ(::kill(caller->pid(), SIGCONT), 0);
+    // Going on, it shows its screen to the next watcher.
+    auto again = attach();
+    EXPECT_TRUE(again->waitForText(titlePrompt)) << again->screen().text();
+    again->send("\x1b");
+    EXPECT_EQ(caller->waitExit(20), 0) << caller->screen().text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, HeadlessNode, testing::Values(TARMADE_TEST_NODE, TARMADE_BINARY),

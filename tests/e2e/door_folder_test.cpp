@@ -90,7 +90,7 @@ TEST_P(NoDoorFolder, WritesNothingThereAndNamesTheHelp) {
     std::ofstream(folder / "notes.txt") << "the sysop's own\n";
     const DoorRun r = runDoor(TARMADE_BINARY, c.args, folder, scratch.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "NO " + std::string(c.config) + " found!\n" + helpHint + "\n");
+    EXPECT_EQ(r.err, "NO " + std::string(c.config) + " found!\r\n" + helpHint + "\r\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
 }
@@ -151,7 +151,7 @@ TEST_P(UnwritableFolder, IsRefusedBeforeThePlayWithTheReason) {
     const DoorRun r = runDoor(binary.string(), {"/GEN", "COM1", "9"}, folder, scratch.path(), user);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err, "Cannot write " + folder.string() + c.named +
-                         ": Permission denied. Let the user the door runs as write its folder.\n");
+                         ": Permission denied. Let the user the door runs as write its folder.\r\n");
     EXPECT_EQ(r.out, "");
     // The door tells why where it can: in a folder it cannot write, nowhere but there.
     if (!c.readOnly) {
@@ -187,7 +187,7 @@ TEST(UnwritableExtraCopy, IsRefusedBeforeThePlay) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err, "Cannot write " + text.string() +
                          ": Permission denied. Let the user the door runs as write there, or write N/A on lines 5"
-                         " and 6.\n");
+                         " and 6.\r\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAndNothingElse) {
     EXPECT_EQ(runWithoutTerminal("/DOOR32 NODE 3"), 2);
-    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\nType tarmade --help for the switches and options.\n");
+    // A BBS may pass it on to its caller: a caller's line ends.
+    EXPECT_EQ(read("ERR"), "NO TARMAD3.CFG found!\r\nType tarmade --help for the switches and options.\r\n");
     EXPECT_EQ(read("OUT"), "");  // the caller's line: no goodbye picture, nothing at all
     // No door folder: no error log, no play log.
     EXPECT_FALSE(fs::exists(dir.path() / "TARMAD3.ERR"));
@@ -47,7 +48,7 @@ TEST_F(DoorWithoutTerminal, MissingConfigurationUnderAPipeOnlyStartSaysWhyOnceAn
 TEST_F(DoorWithoutTerminal, BadCommandLineNamesTheHelp) {
     std::ofstream(dir.path() / "TARMADE.CFG") << "";
     EXPECT_EQ(runWithoutTerminal("/NOSUCH"), 2);
-    EXPECT_EQ(read("ERR"), "Bad command line, check game doc's!\nType tarmade --help for the switches and options.\n");
+    EXPECT_EQ(read("ERR"), "Bad command line, check game doc's!\r\nType tarmade --help for the switches and options.\r\n");
     EXPECT_EQ(read("OUT"), "");
 }
 

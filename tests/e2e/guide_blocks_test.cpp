@@ -187,6 +187,7 @@ struct Outcome {
     bool reachedTitle = false;
     std::string seen;  // the caller's screen (and the door's terminal), for failures
     bool showsStandardError = true;  // the door's standard error is on the screen seen
+    std::string command;  // what the BBS ran, where the block gives it on one line
 };
 
 constexpr int node = 2;
@@ -220,7 +221,9 @@ Outcome playOnSocket(CallerEnd& caller, const std::function<int()>& waitExit, co
 // A shell command line as a BBS starts it, on a pseudo-terminal, from the BBS's folder.
 Outcome runOnTerminal(const std::string& commandLine, const fs::path& from) {
     PtySession s("/bin/sh", {"-c", commandLine}, from, 25, 80);
-    return playOnTerminal(s);
+    Outcome o = playOnTerminal(s);
+    o.command = commandLine;
+    return o;
 }
 
 // A socket handed over in DOOR32.SYS under the handle the file names (Synchronet's and
@@ -234,6 +237,7 @@ Outcome runWithHandedSocket(const std::string& commandLine, const fs::path& from
     CallerEnd caller(tcp.caller);
     Outcome o = playOnSocket(caller, [&] { return door.waitExit(30); }, "");
     o.showsStandardError = false;
+    o.command = commandLine;
     return o;
 }
 
@@ -248,7 +252,9 @@ Outcome enigmaEntry(const std::string& entry, const std::string& cmdFrom, const 
     for (const std::string& a : listOf(fieldOf(entry, "args")))
         args.push_back(replaced(a, {{"{node}", std::to_string(node)}, {"{dropFilePath}", drop.string()}}));
     PtySession s(replaced(fieldOf(cmdFrom, "cmd"), f.paths()), args, f.bbs, 25, 80);
-    return playOnTerminal(s);
+    Outcome o = playOnTerminal(s);
+    for (const std::string& a : args) o.command += a + " ";
+    return o;
 }
 
 const std::map<std::string, Runner> runners = {
@@ -502,8 +508,9 @@ void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.title << (c.withNo
 
 class GuideBlock : public testing::TestWithParam<BlockCase> {};
 
-// In a folder of nodes every block plays; in a folder without them, a block that passes
-// NODE n is refused as the guide says, and the telnet door (no node) plays.
+// In a folder of nodes every block plays. In a folder without them a block that passes
+// NODE n plays with the folder's TARMADE.CFG when it passes the drop file too, and is
+// refused as the guide says when it does not; the telnet door (no node) plays.
 TEST_P(GuideBlock, WorksAsWritten) {
     const BlockCase& c = GetParam();
     const auto [intro, sections] = linuxSetUps();
@@ -513,7 +520,9 @@ TEST_P(GuideBlock, WorksAsWritten) {
     ASSERT_TRUE(f.made) << f.said;
     const Outcome o = runners.at(c.title)(*s, sections, f);
     const bool nodeless = c.title == "A plain telnet door without a BBS";
-    if (c.withNodes || nodeless) {
+    const bool passesDropFile = s->text.find("--drop-file") != std::string::npos ||
+                                o.command.find("--drop-file") != std::string::npos;
+    if (c.withNodes || nodeless || passesDropFile) {
         EXPECT_TRUE(o.reachedTitle) << o.seen;
         EXPECT_EQ(o.status, 0) << o.seen;
     } else {

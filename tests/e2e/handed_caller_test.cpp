@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(Table, OnASocketPair,
                                          SocketPairCase{"DoorSysLocal", "DOOR.SYS", localDoorSys(), "/GAP"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Node 3 of a BBS that numbers a node per connection, in a folder with no configuration
+// file for it: the caller on standard I/O is told why, in a caller's line ends, and the
+// folder's error log keeps it for the sysop.
+TEST_F(HandedCaller, ANodeWithoutConfigurationTellsItsCallerAndTheFoldersLog) {
+    write("TARMADE.DAT", "");
+    std::string remote = localDoorSys();
+    remote.replace(0, 5, "COM1:");
+    write("NODE3.SYS", remote);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    Spawned game({TARMADE_BINARY, "/GAP", "NODE", "3", "--drop-file", "NODE3.SYS"}, dir.path(), pair[1]);
+    ::close(pair[1]);
+    CallerEnd caller(pair[0]);
+    const std::string said = "NO TARMAD3.CFG found!";
+    EXPECT_TRUE(caller.waitForText(said + "\r\nType tarmade --help for the switches and options.\r\n", 10))
+        << caller.received();
+    EXPECT_EQ(game.waitExit(), 2);
+    EXPECT_NE(read("TARMADE.ERR").find("  " + said + "\r\n"), std::string::npos) << read("TARMADE.ERR");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMAD3.ERR"));
+}
+
 // The caller's end of a telnet socket, told apart from the door's bytes.
 TEST_F(HandedCaller, ACommTypeTwoSocketSeesNoIacFromTheDoor) {
     LoopbackPair tcp;
@@ -145,6 +166,47 @@ TEST_F(HandedCaller, ACommTypeTwoSocketSeesNoIacFromTheDoor) {
     EXPECT_EQ(game.waitExit(), 0);
     EXPECT_EQ(caller.received().find('\xff'), std::string::npos);
 }
+
+// A BBS that runs the door on a terminal it relays to the caller, while its DOOR32.SYS
+// names the caller's socket: the caller's terminal answers the measuring on both, and
+// that terminal is no local screen (its keys are the caller's, never the sysop's). A
+// terminal that stays silent is the sysop's own and shows the game.
+class BesideASocket : public HandedCaller, public testing::WithParamInterface<bool> {};
+
+TEST_P(BesideASocket, TheTerminalIsALocalScreenOnlyWhenTheCallersAnswerIsNotOnIt) {
+    const bool relayed = GetParam();
+    LoopbackPair tcp;
+    dropFile("DOOR32.SYS", door32(2, tcp.door, "0"));
+    ScopedEnv shell("TARMADE_SHELL", "/bin/sh");
+    PtySession terminal(TARMADE_BINARY, {"/DOOR32"}, dir.path(), 25, 80);
+    ::close(tcp.door);
+    CallerEnd caller(tcp.caller);
+    ASSERT_TRUE(caller.waitForNew("\x1b[6n", 10)) << caller.received();
+    const std::string answer = "\x1b[1;3R";
+    caller.send(answer);
+    if (relayed) terminal.send(answer);
+    ASSERT_TRUE(caller.waitForText(titlePrompt, 10)) << caller.screen().text();
+    if (relayed) {
+        terminal.pump(500);
+        EXPECT_FALSE(terminal.screen().contains("(P)lay")) << terminal.screen().text();
+        // ESC and F5 from there are nobody's sysop keys, and Ctrl-C no signal: the game
+        // goes on, with no shell, and nothing typed there comes back to the caller.
+        terminal.send("\x1b");
+        terminal.send(f5);
+        terminal.send("\x03zz");
+        terminal.pump(1500);
+        EXPECT_FALSE(caller.screen().contains("$")) << caller.screen().text();
+        EXPECT_FALSE(terminal.screen().contains("$")) << terminal.screen().text();
+        EXPECT_FALSE(terminal.screen().contains("zz")) << terminal.screen().text();
+    } else {
+        EXPECT_TRUE(terminal.waitForText(titlePrompt, 10)) << terminal.screen().text();
+    }
+    quitFromTheTitle(caller);
+    EXPECT_EQ(terminal.waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BesideASocket, testing::Bool(),
+                         [](const auto& p) { return p.param ? "Relayed" : "TheSysops"; });
 
 struct HandleCase {
     const char* name;
@@ -202,6 +264,24 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"SerialPipe", 1, nullptr, "a pipe, not a terminal"},
         HandleCase{"SerialFile", 1, [](const std::filesystem::path& d) { return ::open((d / "HANDLE").c_str(), O_RDWR | O_CREAT, 0600); }, "a file, not a terminal"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A handle the BBS names but the door was not started with is no pipe or socket of the
+// door's own, whatever number those took: the caller is on standard I/O, as for any
+// handle the door does not have, and nothing is refused.
+TEST_F(HandedCaller, AHandleThatIsNotOpenIsStandardIoWhateverItsNumber) {
+    for (int handle : {3, 4}) {
+        // Not handed on by this test either.
+        if (::fcntl(handle, F_GETFD) != -1) ::fcntl(handle, F_SETFD, FD_CLOEXEC);
+        dropFile("DOOR32.SYS", door32(2, handle, "0"));
+        std::filesystem::remove(dir.path() / "TARMADE.ERR");
+        PtySession game(TARMADE_BINARY, {"/DOOR32"}, dir.path(), 25, 80);
+        ASSERT_TRUE(game.waitForText(titlePrompt)) << handle << game.screen().text();
+        EXPECT_FALSE(game.screen().contains("a pipe")) << game.screen().text();
+        quitFromTheTitle(game);
+        EXPECT_EQ(game.waitExit(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARMADE.ERR")) << read("TARMADE.ERR");
+    }
+}
 
 struct DamagedCase {
     const char* name;

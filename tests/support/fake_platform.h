@@ -125,7 +125,10 @@ public:
     bool environmentNamesIgnoreCase() const override { return envIgnoresCase; }
     bool standardInputIsPipeOrSocket() override { return standardInputPipe; }
     bool standardIoCarriesCaller() override { return standardIoCaller; }
-    void chooseLocalScreen(LocalScreen where) override { localScreen = where; }
+    // As on Linux: a terminal screen chosen where no terminal is shows nowhere.
+    void chooseLocalScreen(LocalScreen where) override {
+        localScreen = where == LocalScreen::terminal && !terminalPresent ? LocalScreen::headless : where;
+    }
     bool offerLocalScreen(const std::string& name) override {
         offeredScreens.push_back(name);
         return std::find(heldScreens.begin(), heldScreens.end(), name) == heldScreens.end();
@@ -140,6 +143,7 @@ public:
             if (label == "Where" && (placesShown.empty() || placesShown.back() != value)) placesShown.push_back(value);
     }
     bool localScreenOnTerminal() override { return localScreen == LocalScreen::terminal; }
+    ConsoleOwner consoleOwner() override { return owner; }
     void tellWithoutScreen(const std::string& line) override { standardError += line + "\n"; }
 
     FakeClock& fakeClock() { return clock_; }
@@ -155,6 +159,8 @@ public:
     // The opening meets an inherited descriptor that is this ("a pipe"); empty: none.
     std::string refuseHandleAs;
     bool standardInputPipe = false;
+    bool terminalPresent = true;  // false: the door started under inetd, systemd or socat
+    ConsoleOwner owner = ConsoleOwner::sysop;  // whose the terminal showed itself to be
     bool standardIoCaller = true;  // false: standard I/O is never a caller's, as on Windows
     LineRequest lastRequest;
     std::vector<std::string> offeredScreens;  // every name the game offered its screen on

@@ -20,6 +20,7 @@ public:
     LogSink& logSink() override { return base_.logSink(); }
     CallerChannel* channel() override { return base_.channel(); }
     CallerChannel& openChannel(const LineRequest& request) override { return base_.openChannel(request); }
+    ConsoleOwner consoleOwner() override { return base_.consoleOwner(); }
     std::vector<std::string> environment() override { return base_.environment(); }
     bool environmentNamesIgnoreCase() const override { return base_.environmentNamesIgnoreCase(); }
     bool standardInputIsPipeOrSocket() override { return base_.standardInputIsPipeOrSocket(); }

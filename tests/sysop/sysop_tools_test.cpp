@@ -137,6 +137,7 @@ TEST(DoorFolder, ExampleConfigurationReadsAsExamplesOnly) {
         EXPECT_EQ(c.flowControl, 0);
         EXPECT_EQ(c.logFlag, 0);
         EXPECT_EQ(c.ansiLocal, 0);
+        EXPECT_FALSE(c.noLocalScreen);
         EXPECT_FALSE(c.bellOff);
         EXPECT_GT(lines.lines.size(), 16u);  // the reminder stands where nothing is read
     }
@@ -145,7 +146,7 @@ TEST(DoorFolder, ExampleConfigurationReadsAsExamplesOnly) {
 // The reminder names the words a sysop types, and says of the lines what the guide says.
 TEST(DoorFolder, ExampleConfigurationNamesTheWordsAndTheLinesUsed) {
     const std::string reminder = exampleConfig(2).substr(exampleConfig(2).find("Nothing from here on"));
-    for (const char* word : {"LOCKED 38400", "RTS/CTS", "LPT", "BIOS", "HORN OFF", "N/A", "--drop-file PATH"})
+    for (const char* word : {"LOCKED 38400", "RTS/CTS", "LPT", "BIOS", "NONE", "HORN OFF", "N/A", "--drop-file PATH"})
         EXPECT_TRUE(contains(reminder, word)) << word << "\n" << reminder;
     EXPECT_TRUE(contains(reminder, std::string(usedLinesText) + "\r\n"));
     std::ifstream guide(std::string(TARMACADE_DATA_DIR) + "/../docs/sysop-guide.md");
@@ -194,6 +195,8 @@ TEST_P(DoorFolderMaking, MakesWhatIsMissingAndNeverOverwrites) {
         EXPECT_FALSE(fs::exists(folder / "TARMADE.DAT"));
     }
     EXPECT_TRUE(contains(said, "Next:"));
+    // A BBS that counts a node per connection may start a node past the folder's count.
+    EXPECT_EQ(contains(said, "A node past " + std::to_string(c.nodes) + " "), c.nodes > 0) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, DoorFolderMaking, testing::ValuesIn(folderCases),

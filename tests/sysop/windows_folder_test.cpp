@@ -61,6 +61,8 @@ TEST(WindowsFolder, HasTheBatchFileAndTheDoorCommandInPlaceOfTheRunScript) {
     EXPECT_NE(said.find("run.bat /LOCAL NODE 1"), std::string::npos) << said;
     EXPECT_NE(said.find("DOORCMD.TXT"), std::string::npos) << said;
     EXPECT_NE(said.find("Windows BBSes\":"), std::string::npos) << said;
+    // Windows BBSes count nodes their own way too, and the start-up is the same.
+    EXPECT_NE(said.find("A node past 2 "), std::string::npos) << said;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HangUpInAPause,
     testing::Values(PauseCase{"PauseThenLine", [](Game& g) { pause(g, 3); line(g, "AFTER"); }, "", "AFTER"},
                     PauseCase{"TitleOpening", [](Game& g) { titleMenu(g); }, "THE TITLE", "\a\a\a"},
-                    PauseCase{"TitleBells", [](Game& g) { titleMenu(g); }, "\a\a\a", "(P)lay"},
+                    // The bells go out with the question, after the title's pause.
+                    PauseCase{"TitleQuestion", [](Game& g) { titleMenu(g); }, "THE TITLE", "(P)lay"},
                     PauseCase{"RestRoom", [](Game& g) { useRestRoom(g); }, "Going to the can...",
                               "Took care of business"}),
     [](const auto& tested) { return std::string(tested.param.name); });

@@ -86,6 +86,24 @@ TEST(TitleMenu, TitlePictureBellsAndPrompt) {
     EXPECT_GE(m.h.platform.fakeClock().slept, 4);
 }
 
+TEST(TitleMenu, TheBellsGoOutInOneSendWithTheQuestion) {
+    Menu m(true);
+    m.g().term.colourMode = -1;
+    m.h.writeFile("TARMADE.SCR", "ANSI TITLE\r\n");
+    m.answers({"P"});
+    EXPECT_EQ(m.run(), -2);
+    const FakeChannel& line = m.h.platform.fakeChannel();
+    std::size_t start = 0;
+    std::vector<std::string> sends;
+    for (std::size_t size : line.writeSizes) {
+        sends.push_back(line.sent.substr(start, size));
+        start += size;
+    }
+    const auto withBells = std::find_if(sends.begin(), sends.end(), [](const std::string& s) { return contains(s, "\a"); });
+    ASSERT_NE(withBells, sends.end());
+    EXPECT_EQ(*withBells, "\x1b[0;1;36;40m\a\a\a\a\a\a           (P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]: ");
+}
+
 TEST(TitleMenu, ColourTitleAndSilencedBell) {
     Menu m(true);
     m.g().term.colourMode = -1;

@@ -1,6 +1,7 @@
 #include "platform/posix/attach_client.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
@@ -68,7 +69,9 @@ int connectTo(const std::string& path) {
         return -1;
     }
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without waiting: a stopped game's queue of connections fills, and a connect to
+    // it would then wait for as long as the game is stopped (EAGAIN says so instead).
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) != 0) {
         int e = errno;
@@ -76,6 +79,7 @@ int connectTo(const std::string& path) {
         errno = e;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -137,12 +141,27 @@ private:
 
 enum class Ending { detached, nodeEnded, refused, signalled };
 
-Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term, std::string& refusal) {
-    bool shown = false;
+// A game shows its screen at its next wait, within a second or so; one that has not by
+// then is stopped or stuck, and the sysop is told while the watch goes on.
+constexpr int firstFrameMs = 1500;
+
+std::string silentNodeText(const std::string& path) {
+    return "the game on " + path + " does not answer (stopped or stuck).";
+}
+
+Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& term, std::string& refusal,
+             const std::string& path) {
+    bool shown = false, told = false;
     char buf[16384];
     for (;;) {
         struct pollfd fds[3] = {{signals.readFd(), POLLIN, 0}, {sock, POLLIN, 0}, {inFd, POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0 && errno != EINTR) return Ending::nodeEnded;
+        const int r = ::poll(fds, 3, shown || told ? -1 : firstFrameMs);
+        if (r < 0 && errno != EINTR) return Ending::nodeEnded;
+        if (r == 0) {
+            told = true;
+            writeAll(outFd, "tarmade: " + silentNodeText(path) + "\r\nWaiting for it; Ctrl-] or Ctrl-C leaves.\r\n");
+            continue;
+        }
         SignalEvents ev = signals.take();
         if (ev.endSignal) return Ending::signalled;
         if (ev.continued) term.enter();
@@ -180,7 +199,7 @@ Ending watch(int sock, int inFd, int outFd, SignalPipe& signals, RawTerminal& te
 void say(const std::string& text) { std::fprintf(stderr, "tarmade: %s\n", text.c_str()); }
 
 struct Reply {
-    enum class Kind { nobody, status, foreign, refused } kind = Kind::nobody;
+    enum class Kind { nobody, status, foreign, refused, silent } kind = Kind::nobody;
     std::string text;
     uid_t peer = static_cast<uid_t>(-1);
 };
@@ -189,6 +208,7 @@ struct Reply {
 Reply queryStatus(const std::string& path, uid_t self) {
     Reply reply;
     int fd = connectTo(path);
+    if (fd < 0 && errno == EAGAIN) reply.kind = Reply::Kind::silent;
     if (fd < 0) return reply;
     reply.peer = socketPeerUid(fd);
     if (reply.peer != self) {
@@ -197,17 +217,20 @@ Reply queryStatus(const std::string& path, uid_t self) {
         return reply;
     }
     std::string text;
+    bool timedOut = false;
     if (writeAll(fd, std::string(1, queryHello))) {
         char buf[4096];
         struct pollfd p {fd, POLLIN, 0};
-        // A node answers at its next wait, within a second or so; a stuck one is skipped.
-        while (text.size() < mostStatusBytes && ::poll(&p, 1, 3000) > 0) {
+        // A node answers at its next wait, within a second or so.
+        while (text.size() < mostStatusBytes && !(timedOut = ::poll(&p, 1, 3000) == 0)) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n <= 0) break;
             text.append(buf, static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(n), mostStatusBytes - text.size())));
         }
     }
     ::close(fd);
+    // Taken but not answered: the game is there, stopped or stuck.
+    if (text.empty() && timedOut) reply.kind = Reply::Kind::silent;
     if (text.empty()) return reply;
     reply.kind = text[0] == refusalMark ? Reply::Kind::refused : Reply::Kind::status;
     reply.text = reply.kind == Reply::Kind::refused ? refusalText(text) : text;
@@ -235,6 +258,10 @@ std::vector<std::pair<std::string, uid_t>> socketsHere(const std::function<bool(
 
 int attachToScreen(const std::string& socketPath, int inFd, int outFd, uid_t self) {
     int sock = connectTo(socketPath);
+    if (sock < 0 && errno == EAGAIN) {
+        say(silentNodeText(socketPath));
+        return 1;
+    }
     if (sock < 0) {
         say(errno == ENOENT || errno == ECONNREFUSED ? "no node is playing on " + socketPath
                                                      : socketPath + ": " + std::strerror(errno));
@@ -257,7 +284,7 @@ int attachToScreen(const std::string& socketPath, int inFd, int outFd, uid_t sel
             return 1;
         }
         RawTerminal term(inFd, outFd);
-        ending = watch(sock, inFd, outFd, signals, term, refusal);
+        ending = watch(sock, inFd, outFd, signals, term, refusal, socketPath);
     }
     ::close(sock);
     switch (ending) {
@@ -289,6 +316,7 @@ NodeList liveNodes(const std::function<bool(const std::string&)>& ours, uid_t se
                 list.skipped.push_back({name, notYours(reply.peer, self), loginName(reply.peer)});
                 break;
             case Reply::Kind::refused: list.skipped.push_back({name, "the node did not answer: " + reply.text}); break;
+            case Reply::Kind::silent: list.nodes.push_back({name, {{"Player", std::string(notAnswering)}}}); break;
         }
     }
     return list;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ inline constexpr char leaveKeys[] = "\x1d\x03";
 // the node's end, 1 when no screen could be had (nothing is shown nor sent to a socket
 // of another user).
 int attachToScreen(const std::string& socketPath, int inFd = 0, int outFd = 1, uid_t self = ::geteuid());
+
+// What --nodes shows of a game that takes the connection and says nothing (stopped or stuck).
+inline constexpr std::string_view notAnswering = "(not answering: stopped or stuck)";
 
 // The sockets in the current folder that `ours` takes by name and a node of `self`
 // answers, in name order, with what each node says of itself (control characters

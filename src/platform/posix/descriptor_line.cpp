@@ -191,6 +191,7 @@ void DescriptorLine::settleCharset(std::optional<Charset> given, double wait) {
     // byte telnet would escape).
     writeRaw(probeQuestion);
     readUntil([this] { return input_.measured(); }, monotonicSeconds() + wait);
+    answered_ = input_.measured();
     charset_ = input_.finishMeasuring(monotonicSeconds());
     probeLeft_ = probeErase;
 }

@@ -54,6 +54,7 @@ public:
     int pollFd() const override { return dropped_ || closed_ ? -1 : ends_.inFd; }
     bool onStandardIo() const override { return ends_.inFd == 0 || ends_.outFd == 1; }
     Charset charset() const override { return charset_; }
+    bool terminalAnswered() const override { return answered_; }
     int sequenceWaitMs() const override;
     void seenInWait(LineSeen seen) override;
 
@@ -90,6 +91,7 @@ private:
     SavedDescriptor saved_[2];
     CallerInput input_;
     Charset charset_ = Charset::cp437;
+    bool answered_ = false;
     std::string probeLeft_;  // the erase of the probe, sent before the game's first bytes
     bool modemLines_ = false;  // the device reports DCD and CTS
     bool socket_ = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "common/errors.h"
@@ -23,6 +24,8 @@ namespace {
 // Waits are bounded by their own deadlines; the cap only guards against a clock that
 // jumps. The status line changes once a minute, so waking more often is waste.
 constexpr double longestIdle = 60.0;
+// How long after the caller's answer on the line its copy may still reach the terminal.
+constexpr double relayedAnswerWait = 0.25;
 }
 
 bool PosixPlatform::standardInputIsPipeOrSocket() { return isPipeOrSocket(0); }
@@ -42,7 +45,29 @@ PosixPlatform::PosixPlatform(int inFd, int outFd)
 }
 
 CallerChannel& PosixPlatform::openChannel(const LineRequest& request) {
-    channel_ = openLine(request, signals_.readFd(), [this] { handleSignals(); });
+    LineRequest line = request;
+    auto* handle = std::get_if<LineRequest::InheritedHandle>(&line.line);
+    // A number the door's own descriptors took since it started is no handle of the BBS's.
+    if (handle && handle->fd > 1 && !inherited_.has(handle->fd)) handle->fd = -1;
+    // A terminal beside a caller on a socket may be one the BBS relays to that caller:
+    // the caller's terminal then answers the measuring there too.
+    const bool onSocket = std::holds_alternative<LineRequest::TcpConnection>(line.line) || (handle && handle->fd > 1);
+    const bool besideTerminal = onSocket && ::isatty(console_.inFd()) && ::isatty(console_.outFd());
+    std::unique_ptr<RelayedConsole> watch;
+    if (besideTerminal && !line.charset) watch = std::make_unique<RelayedConsole>(console_.inFd());
+    channel_ = openLine(line, signals_.readFd(), [this] { handleSignals(); });
+    const bool device = std::holds_alternative<LineRequest::SerialDevice>(line.line);
+    owner_ = device ? ConsoleOwner::sysop : ConsoleOwner::unknown;
+    if (watch) {
+        const bool answered = channel_->terminalAnswered();
+        // The copy of an answer comes about when the line's own did.
+        if (watch->sawPositionReport(answered ? relayedAnswerWait : 0)) {
+            owner_ = ConsoleOwner::caller;
+            relayed_ = std::move(watch);
+        } else if (answered) {
+            owner_ = ConsoleOwner::sysop;
+        }
+    }
     return *channel_;
 }
 
@@ -183,7 +208,8 @@ bool PosixPlatform::offerLocalScreen(const std::string& name) {
 }
 
 int PosixPlatform::processId() { return static_cast<int>(::getpid()); }
-void PosixPlatform::tellWithoutScreen(const std::string& line) { writeQuietly(2, line + "\n"); }
+// A BBS may pass standard error on to its caller: the line ends as a caller's line does.
+void PosixPlatform::tellWithoutScreen(const std::string& line) { writeQuietly(2, line + "\r\n"); }
 
 void PosixPlatform::publishNodeStatus(const std::vector<std::pair<std::string, std::string>>& fields) {
     status_ = fields;

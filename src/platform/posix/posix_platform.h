@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 #include "platform/posix/file_log_sink.h"
+#include "platform/posix/inherited_handles.h"
+#include "platform/posix/relayed_console.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/screen_socket.h"
 #include "platform/posix/signals.h"
@@ -35,6 +37,7 @@ public:
     std::vector<std::string> environment() override;
     bool environmentNamesIgnoreCase() const override { return false; }
     bool standardInputIsPipeOrSocket() override;
+    ConsoleOwner consoleOwner() override { return owner_; }
     bool standardIoCarriesCaller() override { return true; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     bool localScreenOnTerminal() override { return !console_.headless(); }
@@ -67,6 +70,8 @@ private:
     // How long a poll may sleep before the screen socket lets a slow hello go.
     int socketWaitMs() const;
 
+    // First, before the platform opens anything of its own.
+    InheritedHandles inherited_;
     SignalPipe signals_;
     PosixClock clock_;
     TerminalConsole console_;
@@ -76,6 +81,9 @@ private:
     std::unique_ptr<ScreenSocket> screen_;
     std::vector<std::pair<std::string, std::string>> status_;
     double startedAt_;
+    ConsoleOwner owner_ = ConsoleOwner::unknown;
+    // The terminal found to carry the caller's keys, kept quiet while the game plays.
+    std::unique_ptr<RelayedConsole> relayed_;
 };
 
 }  // namespace tarm::posix

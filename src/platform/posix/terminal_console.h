@@ -63,6 +63,9 @@ public:
 
     // The primary terminal's descriptor for poll(), or -1.
     int keyboardFd() const;
+    // The terminal the program was started on (a view only once chosen).
+    int inFd() const { return inFd_; }
+    int outFd() const { return outFd_; }
     // Reads what every view has sent without waiting; true when a key is ready.
     bool keyReady();
     // Milliseconds until a begun escape sequence in any view counts as complete, or -1.

@@ -57,16 +57,19 @@ CallerChannel& WindowsPlatform::openChannel(const LineRequest& r) {
         }
         // Comm type 1: the BBS's port, opened here by the name the drop file gives.
         channel_ = comPort(r, r.portName);
+        owner_ = ConsoleOwner::sysop;
         return *channel_;
     }
     if (std::holds_alternative<LineRequest::StandardIo>(r.line)) {
         // No Windows BBS runs a caller on a door's standard input/output: a port with
         // no line of its own set is the COM port itself.
         channel_ = comPort(r, r.portName);
+        owner_ = ConsoleOwner::sysop;
         return *channel_;
     }
     if (const auto* serial = std::get_if<LineRequest::SerialDevice>(&r.line)) {
         channel_ = comPort(r, serial->path);
+        owner_ = ConsoleOwner::sysop;
         return *channel_;
     }
     if (const auto* tcp = std::get_if<LineRequest::TcpConnection>(&r.line)) {

@@ -31,6 +31,10 @@ public:
     // Comm type 2's handle is taken over as the program's own socket; a COM port (comm
     // type 1, /GEN COMn, a port with no TARMADE_COMn) is opened by its name.
     CallerChannel& openChannel(const LineRequest& request) override;
+    // A COM port's caller cannot be on the console, so it is the sysop's. Beside a
+    // socket nothing here measures whether a BBS hosts the door in a pseudo console it
+    // relays to the caller, so that console stays unknown: shown, but never trusted.
+    ConsoleOwner consoleOwner() override { return owner_; }
     void chooseLocalScreen(LocalScreen where) override { console_.choose(where); }
     void idle(double maxSeconds) override;
     std::vector<std::string> environment() override;
@@ -69,6 +73,7 @@ private:
     WindowsConsole console_;
     WindowsLogSink log_;
     std::unique_ptr<WindowsLine> channel_;
+    ConsoleOwner owner_ = ConsoleOwner::unknown;
     std::unique_ptr<ScreenOffer> screen_ = std::make_unique<ScreenOffer>();
 };
 

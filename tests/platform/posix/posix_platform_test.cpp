@@ -59,8 +59,9 @@ class PauseAtHangUp : public testing::TestWithParam<HangUpCase> {};
 // A pause sees the caller go at once; an alarm, which ends the program as any ending
 // signal does, stands for a pause that missed it.
 TEST_P(PauseAtHangUp, EndsItEarly) {
-    PosixPlatform p(-1, -1);
+    // The line is there before the door starts, as a BBS hands it over.
     auto [door, caller] = GetParam().make();
+    PosixPlatform p(-1, -1);
     LineRequest r;
     r.line = LineRequest::InheritedHandle{.fd = door};
     r.portName = "COM1:";
