@@ -25,6 +25,7 @@
 
 #include "process_usage.h"
 #include "e2e/pty_session.h"
+#include "e2e/trip_answers.h"
 
 using tarm::test::Controlling;
 using tarm::test::monotonicNow;
@@ -38,69 +39,12 @@ constexpr double watchSeconds = 5, giveUpSeconds = 15;
 
 const char* const f9 = "\x1b[20~";
 
-// Answers to the game's questions on the way to a wait, matched against the text
-// left of the cursor.
-struct Answer {
-    const char* prompt;
-    const char* keys;
-};
-const Answer answers[] = {
-    {"Enter Name for game:", "BENCH\r"},
-    {"Enter name for game:", "BENCH\r"},
-    {"(P)lay, (I)nstructions, (S)etups or (Q)uit? [P,I,S,Q]:", "P"},
-    {"(1, 2, or 3)", "2"},
-    {"[Legal Limit = 40000 lbs.]", "40000\r"},
-    {"You want replacements? (Y/n)", "n"},
-    {"Which route do you choose? [N/M/S]", "M"},
-    {"Press key to continue...", " "},
-    {"Do you want to quit game? (y/n)", "n\r"},
-    {"Want to stop? (Y/n)", "n"},
-    {"Truck Stop Choice:", "Q"},
-    {"Want to buy a tire? (Y/n):", "n"},
-    {"Do you wish to stop and help the Blonde out? (Y/n)", "n"},
-    {"Want to try and bribe the Judge? (Y/N):", "N"},
-};
+using tarm::test::leftOfCursor;
+using tarm::test::ProfitableStops;
+using tarm::test::SpeedDriver;
+using tarm::test::tripKeysFor;
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string leftOfCursor(const VtScreen& v) {
-    return trimmed(v.rowText(v.cursorRow(), true).substr(0, static_cast<std::size_t>(std::max(0, v.cursorCol() - 1))));
-}
-
-// The driver keeps to the limit: 64 and 65 on the open road, and in road work (35, then
-// 45 until the next stop) 40 and 41, under the radar's margin. A trip driven faster
-// there ends in jail before it reaches New York.
-struct Driver {
-    int speeds = 0;
-    bool slow = false;
-    void watch(const VtScreen& v) {
-        if (v.contains("MPH Speed Limit!")) slow = true;
-        else if (v.contains("You have just passed")) slow = false;
-    }
-    // By turns with two speeds, so the same-speed rule never strikes.
-    const char* speed() {
-        const bool odd = speeds++ % 2 != 0;
-        if (slow) return odd ? "40\r" : "41\r";
-        return odd ? "64\r" : "65\r";
-    }
-};
-
-// The keys for the question left of the cursor, if it is one of those above or the
-// speed question.
-const char* keysFor(const std::string& left, Driver& driver) {
-    for (const Answer& a : answers)
-        if (endsWith(left, a.prompt)) return a.keys;
-    if (endsWith(left, "How fast do you wish to drive? [20-110 mph]") || endsWith(left, "How fast to drive now?"))
-        return driver.speed();
-    return nullptr;
-}
+bool endsWith(const std::string& s, const std::string& tail) { return tarm::test::endsWithText(s, tail); }
 
 // The system call the program is blocked in just now, by this machine's numbers; -1 when
 // it runs or is in none.
@@ -141,7 +85,7 @@ bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>
                const OwnAnswers& own = nullptr) {
     const double deadline = monotonicNow() + seconds;
     std::string answered;  // a question is answered once, until the screen moves on
-    Driver driver;
+    SpeedDriver driver;
     while (monotonicNow() < deadline) {
         if (s.exited()) return false;
         s.pump(30);
@@ -153,7 +97,7 @@ bool playUntil(PtySession& s, const std::function<bool(const std::string& left)>
         // Only once the question is asking, and only if it is still the one on screen.
         if (!askingNow(s) || leftOfCursor(s.screen()) != left) continue;
         const char* keys = own ? own(left) : nullptr;
-        if (!keys) keys = keysFor(left, driver);
+        if (!keys) keys = tripKeysFor(left, driver);
         if (!keys) continue;
         s.send(keys);
         answered = left;
@@ -270,31 +214,11 @@ std::vector<Wait> waits() {
              if (heldLock >= 0) ::flock(heldLock, LOCK_EX);
          },
          [](PtySession& s) {
-             // A driver who stops at every truck stop for fuel and rests 5 hours at every
-             // other one neither runs dry, falls asleep nor comes in days late and
-             // bankrupt. At the settlement's last line the program waits for the board's
-             // lock (it opens the lock file only for each try of the lock, so that is not
-             // what to look for).
-             int stops = 0;
-             bool fueled = false, rested = false;
-             auto atStops = [&](const std::string& l) -> const char* {
-                 if (at(l, "Want to stop? (Y/n)")) {
-                     fueled = false;
-                     rested = ++stops % 2 == 0;
-                     return "y";
-                 }
-                 if (at(l, "Truck Stop Choice:")) {
-                     const bool fuel = !fueled, rest = fueled && !rested;
-                     fueled = true;
-                     if (rest) rested = true;
-                     return fuel ? "F" : rest ? "S" : "Q";
-                 }
-                 // With what the tank starts with, enough to New York; more costs the profit.
-                 if (at(l, "How many gallons:")) return "30\r";
-                 if (at(l, "Do you want to get some sleep? (Y/n)")) return "y";
-                 if (at(l, "How many hours of rest do you want? (1-12):")) return "5\r";
-                 return nullptr;
-             };
+             // At the settlement's last line the program waits for the board's lock (it
+             // opens the lock file only for each try of the lock, so that is not what to
+             // look for).
+             ProfitableStops stops;
+             auto atStops = [&](const std::string& l) { return stops.keysFor(l); };
              return playUntil(
                  s,
                  [&](const std::string&) {

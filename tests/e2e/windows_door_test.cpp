@@ -2,12 +2,16 @@
 // our stand-in BBS (tests/e2e/windows/standin_bbs.cpp, built with the Windows door)
 // accepts a loopback caller, writes DOOR32.SYS with an inheritable copy of the caller's
 // socket and starts tarmade.exe directly. ./tools/run-tests makes that build and names
-// its folder in TARMACADE_WINDOWS_BUILD; without it these tests are skipped.
+// its folder in TARMACADE_WINDOWS_BUILD; without it these tests are skipped. Whole trips
+// under Wine take minutes: they run in the full Windows form (TARMACADE_WINDOWS=all).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <termios.h>
 
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +23,7 @@
 
 #include "caller_ends.h"
 #include "pty_session.h"
+#include "trip_answers.h"
 
 namespace tarm::test {
 namespace {
@@ -75,6 +80,7 @@ protected:
         const fs::path build = dir;
         door = commandWords(build / "door-command");
         bbs = commandWords(build / "standin-bbs-command");
+        holder = commandWords(build / "board-holder-command");
         ASSERT_GE(door.size(), 2u) << "no emulator and door in " << build / "door-command";
         ASSERT_GE(bbs.size(), 2u) << "no emulator and stand-in BBS in " << build / "standin-bbs-command";
         folder = scratch.path() / "door";
@@ -142,7 +148,7 @@ protected:
     }
 
     ScratchDir scratch;
-    std::vector<std::string> door, bbs;
+    std::vector<std::string> door, bbs, holder;
     fs::path folder, report;
     std::unique_ptr<PtySession> bbsConsole;
 };
@@ -371,6 +377,177 @@ TEST_F(WindowsComPortHandle, AFileHandleIsRefused) {
     EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
     EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
         << readFile(folder / "TARMAD1.ERR");
+}
+
+// One caller playing a whole trip to a profit, its questions answered as they come, and
+// its hourly speed questions kept in step with another caller's while the two are in
+// step. A trip that ends on the way (a crash, jail) is played again by a new call.
+struct TripPlayer {
+    std::unique_ptr<TerminalCaller> caller;
+    int node = 0;
+    std::string alias;
+    SpeedDriver driver;
+    ProfitableStops stops;
+    std::string answered;  // a question is answered once, until the screen moves on
+    std::size_t had = 0;
+    double quietSince = 0, sentAt = -1, heldSince = -1;
+    std::size_t sentWith = 0;
+    int speedAnswers = 0;
+    double arrivedAt = -1;  // the settlement's praise came: the record step is next
+    bool ended = false;     // the record step told the player how it went
+    bool gone = false;      // the line closed
+
+    bool has(const std::string& text) const { return caller->text().find(text) != std::string::npos; }
+
+    // Reads what came; answers the question on screen once the door has gone quiet on
+    // it. A speed question waits (a minute at most, within its time-out) until `other`,
+    // one answer behind, has caught up.
+    void step(const TripPlayer& other) {
+        if (!caller->pump(20)) gone = true;
+        const double now = monotonicNow();
+        if (caller->received().size() != had) {
+            had = caller->received().size();
+            quietSince = now;
+        }
+        driver.watch(caller->screen());
+        if (arrivedAt < 0 && has("G O O D   W O R K")) arrivedAt = now;
+        if (!ended && arrivedAt >= 0)
+            for (const char* told : {"Recording new score...", "Scoreboard busy", "Could not save the scoreboard",
+                                     "didn't make the TOP TEN", "didn't beat your old score"})
+                ended = ended || has(told);
+        const std::string left = leftOfCursor(caller->screen());
+        if (left == answered) {
+            // A key that got no output at all was not taken: the question is answered again.
+            if (sentAt >= 0 && had == sentWith && now - sentAt > 5) answered.clear();
+            return;
+        }
+        answered.clear();
+        // Wine draws at its own pace: a question is taken as asked once its line is still.
+        if (now - quietSince < 0.4) return;
+        const bool speedQuestion = isSpeedQuestion(left);
+        const bool otherBehind = speedAnswers == other.speedAnswers + 1 && other.arrivedAt < 0 && !other.gone;
+        if (speedQuestion && otherBehind) {
+            if (heldSince < 0) heldSince = now;
+            if (now - heldSince < 60) return;
+        }
+        heldSince = -1;
+        const char* keys = nullptr;
+        if (ended && endsWithText(left, "[P,I,S,Q]:")) keys = "Q";
+        if (!keys) keys = stops.keysFor(left);
+        if (!keys) keys = tripKeysFor(left, driver);
+        if (!keys) return;
+        if (speedQuestion) ++speedAnswers;
+        caller->send(keys);
+        answered = left;
+        sentAt = now;
+        sentWith = had;
+    }
+};
+
+// Two callers on two nodes drive whole profitable trips at once and meet at the record
+// step, while a third process keeps the board open as a reader does (Wine refuses a
+// replace of an open file): both scores are on the board at the end.
+TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
+    const char* form = std::getenv("TARMACADE_WINDOWS");
+    if (!form || std::string(form) != "all")
+        GTEST_SKIP() << "two whole trips under Wine take about 4 minutes: TARMACADE_WINDOWS=all runs them";
+    // Each call gets the next node and its own name; a trip that goes wrong is called again.
+    const std::vector<std::string> aliases = {"Road Hog", "Night Owl", "Gear Jammer", "Big Rig", "Long Hauler", "Ice Road"};
+    initFolder(static_cast<int>(aliases.size()));
+    {
+        std::ofstream seed(folder / "TARMADE.DAT", std::ios::binary);
+        seed << "OLD TIMER           |  01-02-25  $   1.00\r\n";
+    }
+    const fs::path stop = scratch.path() / "holder-stop", release = scratch.path() / "holder-release",
+                   holderReport = scratch.path() / "holder-report.txt";
+    std::vector<std::string> words(holder.begin(), holder.end());
+    for (const std::string& w :
+         {std::string("--read"), windowsPath(folder / "TARMADE.DAT"), std::string("--lock"), windowsPath(folder / "TARMADE.LCK"),
+          std::string("--release"), windowsPath(release), std::string("--stop"), windowsPath(stop), std::string("--report"),
+          windowsPath(holderReport)})
+        words.push_back(w);
+    Spawned holding(words, scratch.path());
+    // Under Wine the program outlives a signal to its starter: told to stop, it stops
+    // itself, however the test ends.
+    struct StopFile {
+        fs::path path;
+        ~StopFile() { std::ofstream(path) << "done\n"; }
+    } stopHolder{stop};
+    const double started = monotonicNow();
+    while (readFile(holderReport).find("lock held") == std::string::npos) {
+        ASSERT_LT(monotonicNow() - started, wineStart) << "the board's lock was not taken: " << readFile(holderReport);
+        ::usleep(50000);
+    }
+
+    std::string names;
+    for (const std::string& a : aliases) names += (names.empty() ? "" : ",") + a;
+    const int port = startBbs({"--callers", std::to_string(aliases.size()), "--aliases", names});
+    ASSERT_GT(port, 0) << readFile(report);
+    int calls = 0;
+    auto call = [&](TripPlayer& p) {
+        p = TripPlayer{};
+        p.caller = cp437Caller(port);
+        p.node = ++calls;
+        p.alias = aliases[static_cast<std::size_t>(p.node - 1)];
+        return p.caller && waitFor(*p.caller, titlePrompt);
+    };
+    TripPlayer a, b;
+    ASSERT_TRUE(call(a)) << readFile(report);
+    ASSERT_TRUE(call(b)) << readFile(report);
+
+    const double start = monotonicNow();
+    bool released = false;
+    while (!(a.ended && b.ended)) {
+        ASSERT_LT(monotonicNow() - start, 800) << "trips not done\n" << a.caller->screen().text() << b.caller->screen().text();
+        for (TripPlayer* p : {&a, &b}) {
+            if (!p->gone || p->arrivedAt >= 0) continue;
+            std::printf("[ note     ] the trip on node %d ended on the way; called again\n", p->node);
+            ASSERT_LT(calls, static_cast<int>(aliases.size())) << "every trip went wrong:\n" << readFile(folder / "TARMADE.LOG");
+            ASSERT_TRUE(call(*p)) << readFile(report);
+        }
+        ASSERT_FALSE((a.gone && !a.ended) || (b.gone && !b.ended))
+            << "a door ended at its record step\n" << readFile(folder / "TARMADE.LOG");
+        a.step(b);
+        b.step(a);
+        drainBbsConsole(0);
+        // Both wait at the lock, or the first one has waited long enough (it gives up
+        // after 30 seconds).
+        const double never = 1e18;
+        const double firstArrived = std::min(a.arrivedAt < 0 ? never : a.arrivedAt, b.arrivedAt < 0 ? never : b.arrivedAt);
+        if (!released && ((a.arrivedAt >= 0 && b.arrivedAt >= 0) || monotonicNow() - firstArrived > 20)) {
+            std::printf("[ figures  ] trips under Wine: %.0f s; the second caller reached the record step %.1f s after the first\n",
+                        monotonicNow() - start,
+                        a.arrivedAt >= 0 && b.arrivedAt >= 0 ? std::abs(a.arrivedAt - b.arrivedAt) : -1.0);
+            std::ofstream(release) << "go\n";
+            released = true;
+        }
+    }
+    for (TripPlayer* p : {&a, &b}) {
+        EXPECT_TRUE(p->has("Recording new score...")) << p->caller->screen().text();
+        EXPECT_FALSE(p->has("Could not save the scoreboard")) << p->caller->screen().text();
+    }
+    // Out of the door, back at the BBS.
+    const double outBy = monotonicNow() + wineStart;
+    while (monotonicNow() < outBy && !(a.has(backAtTheBbs) && b.has(backAtTheBbs)) && !(a.gone && b.gone)) {
+        a.step(b);
+        b.step(a);
+        drainBbsConsole(0);
+    }
+    for (TripPlayer* p : {&a, &b})
+        EXPECT_TRUE(waitForReport("node " + std::to_string(p->node) + ": door ended, exit status 0")) << readFile(report);
+    std::ofstream(stop) << "done\n";
+    EXPECT_EQ(holding.waitExit(wineStart), 0);
+    EXPECT_NE(readFile(holderReport).find("lock released"), std::string::npos) << readFile(holderReport);
+
+    const std::string board = readFile(folder / "TARMADE.DAT");
+    for (const std::string& name : {a.alias, b.alias, std::string("OLD TIMER")})
+        EXPECT_NE(board.find(name), std::string::npos) << name << " is not on the board:\n" << board;
+    auto scores = runDoor({"-C", windowsPath(folder), "--scores"}, 120);
+    EXPECT_EQ(scores->waitExit(wineStart), 0);
+    for (const std::string& name : {a.alias, b.alias})
+        EXPECT_TRUE(scores->screen().contains(name)) << name << "\n" << scores->screen().text();
+    for (TripPlayer* p : {&a, &b})
+        EXPECT_EQ(readFile(folder / ("TARMAD" + std::to_string(p->node) + ".ERR")), "");
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 // greets the caller on the port again once the door has ended.
 //
 //   standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers N]
-//               [--handle socket|zero|9999|file] [--report FILE]
+//               [--handle socket|zero|9999|file] [--aliases NAME,NAME...] [--report FILE]
 //               [--com \\.\COMn [--com-io blocking|overlapped]]
+//
+// Every caller is "Road Hog" unless --aliases gives node N the Nth name.
 //
 // What it does is reported a line at a time on standard output and in the report file:
 //   listening on 127.0.0.1:PORT
@@ -36,6 +38,7 @@ struct Settings {
     int callers = 1;
     std::string handle = "socket";
     std::string com, comIo = "blocking";
+    std::vector<std::string> aliases;
 };
 
 struct Node {
@@ -64,6 +67,17 @@ void report(const std::string& line) {
     std::exit(1);
 }
 
+std::vector<std::string> splitNames(const std::string& list) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        out.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
 bool readSettings(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
@@ -76,6 +90,7 @@ bool readSettings(int argc, char** argv) {
         else if (name == "--handle") settings.handle = value;
         else if (name == "--com") settings.com = value;
         else if (name == "--com-io") settings.comIo = value;
+        else if (name == "--aliases") settings.aliases = splitNames(value);
         else return false;
     }
     const bool knownHandle = settings.handle == "socket" || settings.handle == "zero" ||
@@ -105,8 +120,10 @@ SOCKET listenOnLoopback() {
 // The usual DOOR32.SYS: comm type, handle, speed, BBS, user number, real name, alias,
 // security level, minutes left, emulation (1: ANSI), node.
 std::string door32Text(unsigned long long handle, int node) {
+    const std::size_t k = static_cast<std::size_t>(node - 1);
+    const std::string alias = k < settings.aliases.size() ? settings.aliases[k] : "Road Hog";
     return (settings.com.empty() ? "2\r\n" : "1\r\n") + std::to_string(handle) + "\r\n38400\r\nStand-in BBS 1.0\r\n" + std::to_string(10 + node) +
-           "\r\nJohn Smith\r\nRoad Hog\r\n100\r\n45\r\n1\r\n" + std::to_string(node) + "\r\n";
+           "\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n" + std::to_string(node) + "\r\n";
 }
 
 std::string nodeFolder(int node) { return settings.nodesDir + "\\node" + std::to_string(node); }
@@ -248,7 +265,7 @@ int main(int argc, char** argv) {
     if (!readSettings(argc, argv)) {
         std::fprintf(stderr,
                      "usage: standin_bbs --door EXE --folder DIR --nodes-dir DIR [--port N] [--callers 1-9]\n"
-                     "                   [--handle socket|zero|9999|file] [--report FILE]\n"
+                     "                   [--handle socket|zero|9999|file] [--aliases NAME,NAME...] [--report FILE]\n"
                      "                   [--com \\\\.\\COMn [--com-io blocking|overlapped]]\n");
         return 2;
     }
@@ -256,32 +273,49 @@ int main(int argc, char** argv) {
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) fail("WSAStartup");
     SOCKET listener = listenOnLoopback();
+    // Each caller gets a node as they come; a door already playing goes on meanwhile,
+    // and one that ends is seen to at once, whether or not every caller has come.
+    WSAEVENT incoming = WSACreateEvent();
+    if (incoming == WSA_INVALID_EVENT || WSAEventSelect(listener, incoming, FD_ACCEPT) != 0) fail("WSAEventSelect");
     std::vector<Node> nodes;
-    std::vector<HANDLE> running;
-    // Each caller gets a node as they come; a door already playing goes on meanwhile.
-    for (int n = 1; n <= settings.callers; ++n) {
+    int accepted = 0;
+    for (int ended = 0; ended < settings.callers;) {
+        const bool listening = accepted < settings.callers;
+        std::vector<HANDLE> waits;
+        std::vector<Node*> owners;
+        if (listening) waits.push_back(incoming);
+        for (Node& node : nodes)
+            if (node.process) {
+                waits.push_back(node.process);
+                owners.push_back(&node);
+            }
+        const DWORD which = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
+        if (which >= WAIT_OBJECT_0 + waits.size()) fail("WaitForMultipleObjects");
+        const std::size_t k = which - WAIT_OBJECT_0;
+        if (!listening || k > 0) {
+            endCall(*owners[k - (listening ? 1 : 0)]);
+            ++ended;
+            continue;
+        }
+        WSAResetEvent(incoming);
         Node node;
-        node.number = n;
         node.caller = accept(listener, nullptr, nullptr);
-        if (node.caller == INVALID_SOCKET) fail("accept");
+        if (node.caller == INVALID_SOCKET) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+            fail("accept");
+        }
+        // The caller's socket as a BBS hands it over: blocking, with no events of ours.
+        u_long blocking = 0;
+        WSAEventSelect(node.caller, nullptr, 0);
+        ioctlsocket(node.caller, FIONBIO, &blocking);
         SetHandleInformation(reinterpret_cast<HANDLE>(node.caller), HANDLE_FLAG_INHERIT, 0);
+        node.number = ++accepted;
         negotiateTelnet(node.caller);
         startDoor(node);
         nodes.push_back(node);
+        if (accepted == settings.callers) closesocket(listener);
     }
-    closesocket(listener);
-    for (std::size_t left = nodes.size(); left > 0; --left) {
-        running.clear();
-        std::vector<Node*> owners;
-        for (Node& node : nodes)
-            if (node.process) {
-                running.push_back(node.process);
-                owners.push_back(&node);
-            }
-        const DWORD which = WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), FALSE, INFINITE);
-        if (which >= WAIT_OBJECT_0 + running.size()) fail("WaitForMultipleObjects");
-        endCall(*owners[which - WAIT_OBJECT_0]);
-    }
+    WSACloseEvent(incoming);
     WSACleanup();
     return 0;
 }
