@@ -23,6 +23,7 @@
 #include "line_figures.h"
 #include "process_usage.h"
 #include "e2e/caller_ends.h"
+#include "support/wine_paths.h"
 
 using namespace tarm::test;
 using tarm::bench::titlePrompt;
@@ -39,61 +40,37 @@ long dataSegmentsIn(int fd) {
     return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 ? static_cast<long>(info.tcpi_data_segs_in) : -1;
 }
 
-std::string windowsPath(const fs::path& p) {
-    std::string out = "Z:" + fs::absolute(p).string();
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::vector<std::string> commandWords(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    std::istringstream words(line);
-    std::vector<std::string> out;
-    for (std::string w; words >> w;) out.push_back(w);
-    return out;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The last process in /proc whose folder there `holds` accepts, or -1.
+template <typename Holds>
+pid_t lastProcessWhere(Holds holds) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return -1;
+    pid_t found = -1;
+    while (struct dirent* e = ::readdir(proc)) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid > 0 && holds(fs::path("/proc") / e->d_name)) found = pid;
+    }
+    ::closedir(proc);
+    return found;
 }
 
 // The Linux process that runs the Windows door for this folder (Wine runs each Windows
 // program as a process of its own), or -1.
 pid_t wineDoorProcess(const std::string& marker) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return -1;
-    pid_t found = -1;
-    while (struct dirent* e = ::readdir(proc)) {
-        const pid_t pid = std::atoi(e->d_name);
-        if (pid <= 0) continue;
-        std::string cmdline = readFile(fs::path("/proc") / e->d_name / "cmdline");
+    return lastProcessWhere([&](const fs::path& dir) {
+        std::string cmdline = wholeFile(dir / "cmdline");
         for (char& c : cmdline)
             if (c == '\0') c = ' ';
-        if (cmdline.find("tarmade.exe") != std::string::npos && cmdline.find(marker) != std::string::npos) found = pid;
-    }
-    ::closedir(proc);
-    return found;
+        return cmdline.find("tarmade.exe") != std::string::npos && cmdline.find(marker) != std::string::npos;
+    });
 }
 
 // The prefix's wineserver, which every Wine program's waits go through, or -1.
 pid_t wineServerOf(const std::string& prefix) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return -1;
-    pid_t found = -1;
-    while (struct dirent* e = ::readdir(proc)) {
-        const pid_t pid = std::atoi(e->d_name);
-        if (pid <= 0) continue;
-        std::string comm = readFile(fs::path("/proc") / e->d_name / "comm");
-        if (comm.rfind("wineserver", 0) != 0) continue;
-        std::string environ = readFile(fs::path("/proc") / e->d_name / "environ");
-        if (environ.find("WINEPREFIX=" + prefix + std::string(1, '\0')) != std::string::npos) found = pid;
-    }
-    ::closedir(proc);
-    return found;
+    return lastProcessWhere([&](const fs::path& dir) {
+        return wholeFile(dir / "comm").rfind("wineserver", 0) == 0 &&
+               wholeFile(dir / "environ").find("WINEPREFIX=" + prefix + std::string(1, '\0')) != std::string::npos;
+    });
 }
 
 struct Segments {
@@ -190,11 +167,11 @@ int main() {
         words.push_back(w);
     PtySession console(bbs.front(), words, dir.path(), 25, 80);
     const std::string mark = "listening on 127.0.0.1:";
-    for (const double until = monotonicNow() + 60; readFile(report).find(mark) == std::string::npos;) {
+    for (const double until = monotonicNow() + 60; wholeFile(report).find(mark) == std::string::npos;) {
         if (monotonicNow() > until) return std::puts("Windows door: the stand-in BBS did not listen"), 1;
         console.pump(100);
     }
-    const std::string text = readFile(report);
+    const std::string text = wholeFile(report);
     const int port = std::atoi(text.c_str() + text.find(mark) + mark.size());
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct sockaddr_in a {};

@@ -24,6 +24,7 @@
 #include "caller_ends.h"
 #include "pty_session.h"
 #include "trip_answers.h"
+#include "support/wine_paths.h"
 
 namespace tarm::test {
 namespace {
@@ -34,30 +35,6 @@ const std::string titlePrompt = "(P)lay, (I)nstructions, (S)etups or (Q)uit?";
 const std::string backAtTheBbs = "Back at the Stand-in BBS.";
 // Wine takes a few seconds to start a program, more on a busy machine.
 constexpr double wineStart = 60;
-
-// Wine sees the whole Linux tree as drive Z:.
-std::string windowsPath(const fs::path& p) {
-    std::string out = "Z:" + fs::absolute(p).string();
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A command line the Windows build wrote: the emulator's words, then the program.
-std::vector<std::string> commandWords(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    std::istringstream words(line);
-    std::vector<std::string> out;
-    for (std::string w; words >> w;) out.push_back(w);
-    return out;
-}
 
 int connectLoopback(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -104,7 +81,7 @@ protected:
         launchBbs(extra);
         const std::string mark = "listening on 127.0.0.1:";
         if (!waitForReport(mark)) return -1;
-        const std::string text = readFile(report);
+        const std::string text = wholeFile(report);
         return std::atoi(text.c_str() + text.find(mark) + mark.size());
     }
     void launchBbs(const std::vector<std::string>& extra) {
@@ -118,7 +95,7 @@ protected:
     }
     bool waitForReport(const std::string& text, double seconds = wineStart) const {
         const double deadline = monotonicNow() + seconds;
-        while (readFile(report).find(text) == std::string::npos) {
+        while (wholeFile(report).find(text) == std::string::npos) {
             if (monotonicNow() > deadline) return false;
             drainBbsConsole(50);
         }
@@ -157,9 +134,9 @@ TEST_F(WindowsDoor, TelnetCallerReachesTheTitleAndQuits) {
     ASSERT_TRUE(onPath("telnet")) << "./tools/run-tests installs telnet";
     initFolder(1);
     const int port = startBbs();
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     PtySession caller("/usr/bin/telnet", {"127.0.0.1", std::to_string(port)}, scratch.path(), 25, 80);
-    ASSERT_TRUE(waitFor(caller, titlePrompt)) << caller.screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(caller, titlePrompt)) << caller.screen().text() << wholeFile(report);
     EXPECT_NE(caller.transcript().find("\x1b["), std::string::npos) << "no colour";
     caller.send("q");
     ASSERT_TRUE(waitFor(caller, "Press key to continue...")) << caller.screen().text();
@@ -167,7 +144,7 @@ TEST_F(WindowsDoor, TelnetCallerReachesTheTitleAndQuits) {
     // The BBS's own socket still reaches the caller once the door has let go of its copy.
     EXPECT_TRUE(waitFor(caller, backAtTheBbs)) << caller.screen().text();
     EXPECT_TRUE(waitFor(caller, "Connection closed by foreign host.")) << caller.screen().text();
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << wholeFile(report);
 }
 
 // A caller on a CP437 terminal plays into the cargo questions and hangs up there: the
@@ -175,10 +152,10 @@ TEST_F(WindowsDoor, TelnetCallerReachesTheTitleAndQuits) {
 TEST_F(WindowsDoor, Cp437CallerHangsUpAtTheCargoQuestions) {
     initFolder(1);
     const int port = startBbs();
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
-    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << wholeFile(report);
     caller->send("p");
     ASSERT_TRUE(waitFor(*caller, "Which cargo do you want to haul today?")) << caller->screen().text();
     caller->send("2");
@@ -187,12 +164,12 @@ TEST_F(WindowsDoor, Cp437CallerHangsUpAtTheCargoQuestions) {
     EXPECT_EQ(caller->received().find("\xe2\x95"), std::string::npos);
     const double hungUp = monotonicNow();
     caller->close();
-    ASSERT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << readFile(report);
+    ASSERT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << wholeFile(report);
     const double seconds = monotonicNow() - hungUp;
     std::printf("[ figures  ] hang-up at a question to the door's end under Wine (as the BBS saw it): %.2f s\n", seconds);
     EXPECT_LT(seconds, 15) << "the door outlived its caller";
-    EXPECT_NE(readFile(folder / "TARMADE.LOG").find(" | caller hung up | "), std::string::npos)
-        << readFile(folder / "TARMADE.LOG");
+    EXPECT_NE(wholeFile(folder / "TARMADE.LOG").find(" | caller hung up | "), std::string::npos)
+        << wholeFile(folder / "TARMADE.LOG");
 }
 
 struct BadHandle {
@@ -207,15 +184,15 @@ class WindowsBadHandle : public WindowsDoor, public testing::WithParamInterface<
 TEST_P(WindowsBadHandle, IsRefusedAndNothingIsWritten) {
     initFolder(1);
     const int port = startBbs({"--handle", GetParam().option});
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << wholeFile(report);
     ASSERT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
     // The BBS's telnet aside, nothing came before its own greeting.
     EXPECT_EQ(caller->text().find(backAtTheBbs), 2u) << "the door wrote to its caller: " << caller->text();
-    EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
-        << readFile(folder / "TARMAD1.ERR");
+    EXPECT_NE(wholeFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
+        << wholeFile(folder / "TARMAD1.ERR");
     const fs::path handleFile = scratch.path() / "nodes" / "node1" / "HANDLE";
     if (fs::exists(handleFile)) {
         EXPECT_EQ(fs::file_size(handleFile), 0u);
@@ -232,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowsBadHandle,
 TEST_F(WindowsDoor, SysopListsAndWatchesTheNodeThroughItsPipe) {
     initFolder(1);
     const int port = startBbs();
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     auto caller = cp437Caller(port);
     ASSERT_TRUE(caller);
-    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << wholeFile(report);
 
     // Wine's console draws what the tools print: the screen, not the bytes, is read.
     auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
@@ -263,7 +240,7 @@ TEST_F(WindowsDoor, SysopListsAndWatchesTheNodeThroughItsPipe) {
     caller->send("2");
     EXPECT_TRUE(waitFor(*caller, "How many pounds will you carry?")) << caller->screen().text();
     caller->close();
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0", 30)) << wholeFile(report);
     EXPECT_FALSE(fs::exists(folder / "TARMAD1.SOK")) << "the game left its marker";
 }
 
@@ -271,13 +248,13 @@ TEST_F(WindowsDoor, SysopListsAndWatchesTheNodeThroughItsPipe) {
 TEST_F(WindowsDoor, TwoCallersPlayOnTwoNodesAtOnce) {
     initFolder(2);
     const int port = startBbs({"--callers", "2"});
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     auto first = cp437Caller(port);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(waitFor(*first, titlePrompt)) << first->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*first, titlePrompt)) << first->screen().text() << wholeFile(report);
     auto second = cp437Caller(port);
     ASSERT_TRUE(second);
-    ASSERT_TRUE(waitFor(*second, titlePrompt)) << second->screen().text() << readFile(report);
+    ASSERT_TRUE(waitFor(*second, titlePrompt)) << second->screen().text() << wholeFile(report);
 
     auto list = runDoor({"-C", windowsPath(folder), "--nodes"}, 120);
     EXPECT_EQ(list->waitExit(wineStart), 0);
@@ -291,8 +268,8 @@ TEST_F(WindowsDoor, TwoCallersPlayOnTwoNodesAtOnce) {
         c->send(" ");
         EXPECT_TRUE(waitFor(*c, backAtTheBbs)) << c->received();
     }
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
-    EXPECT_TRUE(waitForReport("node 2: door ended, exit status 0")) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << wholeFile(report);
+    EXPECT_TRUE(waitForReport("node 2: door ended, exit status 0")) << wholeFile(report);
 }
 
 // The Wine prefix the Windows build's programs run in: the door command's own, else
@@ -358,12 +335,12 @@ protected:
 TEST_P(WindowsComPortOpened, TheBbsPortHandedOverCarriesTheCallerAndComesBack) {
     initFolder(1);
     launchBbs({"--com", device(), "--com-io", GetParam()});
-    ASSERT_TRUE(waitForReport("door started")) << readFile(report);
-    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << readFile(report);
+    ASSERT_TRUE(waitForReport("door started")) << wholeFile(report);
+    ASSERT_TRUE(waitFor(*caller, titlePrompt)) << caller->screen().text() << wholeFile(report);
     caller->send("q");
     ASSERT_TRUE(waitFor(*caller, "Press key to continue...")) << caller->screen().text();
     caller->send(" ");
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << readFile(report);
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 0")) << wholeFile(report);
     EXPECT_TRUE(waitFor(*caller, backAtTheBbs)) << caller->received();
 }
 
@@ -374,9 +351,9 @@ INSTANTIATE_TEST_SUITE_P(Io, WindowsComPortOpened, testing::Values("overlapped",
 TEST_F(WindowsComPortHandle, AFileHandleIsRefused) {
     initFolder(1);
     launchBbs({"--com", device(), "--handle", "file"});
-    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << readFile(report);
-    EXPECT_NE(readFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
-        << readFile(folder / "TARMAD1.ERR");
+    EXPECT_TRUE(waitForReport("node 1: door ended, exit status 2")) << wholeFile(report);
+    EXPECT_NE(wholeFile(folder / "TARMAD1.ERR").find("DOOR32.SYS handle "), std::string::npos)
+        << wholeFile(folder / "TARMAD1.ERR");
 }
 
 // One caller playing a whole trip to a profit, its questions answered as they come, and
@@ -474,15 +451,15 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
         ~StopFile() { std::ofstream(path) << "done\n"; }
     } stopHolder{stop};
     const double started = monotonicNow();
-    while (readFile(holderReport).find("lock held") == std::string::npos) {
-        ASSERT_LT(monotonicNow() - started, wineStart) << "the board's lock was not taken: " << readFile(holderReport);
+    while (wholeFile(holderReport).find("lock held") == std::string::npos) {
+        ASSERT_LT(monotonicNow() - started, wineStart) << "the board's lock was not taken: " << wholeFile(holderReport);
         ::usleep(50000);
     }
 
     std::string names;
     for (const std::string& a : aliases) names += (names.empty() ? "" : ",") + a;
     const int port = startBbs({"--callers", std::to_string(aliases.size()), "--aliases", names});
-    ASSERT_GT(port, 0) << readFile(report);
+    ASSERT_GT(port, 0) << wholeFile(report);
     int calls = 0;
     auto call = [&](TripPlayer& p) {
         p = TripPlayer{};
@@ -492,8 +469,8 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
         return p.caller && waitFor(*p.caller, titlePrompt);
     };
     TripPlayer a, b;
-    ASSERT_TRUE(call(a)) << readFile(report);
-    ASSERT_TRUE(call(b)) << readFile(report);
+    ASSERT_TRUE(call(a)) << wholeFile(report);
+    ASSERT_TRUE(call(b)) << wholeFile(report);
 
     const double start = monotonicNow();
     bool released = false;
@@ -502,11 +479,11 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
         for (TripPlayer* p : {&a, &b}) {
             if (!p->gone || p->arrivedAt >= 0) continue;
             std::printf("[ note     ] the trip on node %d ended on the way; called again\n", p->node);
-            ASSERT_LT(calls, static_cast<int>(aliases.size())) << "every trip went wrong:\n" << readFile(folder / "TARMADE.LOG");
-            ASSERT_TRUE(call(*p)) << readFile(report);
+            ASSERT_LT(calls, static_cast<int>(aliases.size())) << "every trip went wrong:\n" << wholeFile(folder / "TARMADE.LOG");
+            ASSERT_TRUE(call(*p)) << wholeFile(report);
         }
         ASSERT_FALSE((a.gone && !a.ended) || (b.gone && !b.ended))
-            << "a door ended at its record step\n" << readFile(folder / "TARMADE.LOG");
+            << "a door ended at its record step\n" << wholeFile(folder / "TARMADE.LOG");
         a.step(b);
         b.step(a);
         drainBbsConsole(0);
@@ -534,12 +511,12 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
         drainBbsConsole(0);
     }
     for (TripPlayer* p : {&a, &b})
-        EXPECT_TRUE(waitForReport("node " + std::to_string(p->node) + ": door ended, exit status 0")) << readFile(report);
+        EXPECT_TRUE(waitForReport("node " + std::to_string(p->node) + ": door ended, exit status 0")) << wholeFile(report);
     std::ofstream(stop) << "done\n";
     EXPECT_EQ(holding.waitExit(wineStart), 0);
-    EXPECT_NE(readFile(holderReport).find("lock released"), std::string::npos) << readFile(holderReport);
+    EXPECT_NE(wholeFile(holderReport).find("lock released"), std::string::npos) << wholeFile(holderReport);
 
-    const std::string board = readFile(folder / "TARMADE.DAT");
+    const std::string board = wholeFile(folder / "TARMADE.DAT");
     for (const std::string& name : {a.alias, b.alias, std::string("OLD TIMER")})
         EXPECT_NE(board.find(name), std::string::npos) << name << " is not on the board:\n" << board;
     auto scores = runDoor({"-C", windowsPath(folder), "--scores"}, 120);
@@ -547,7 +524,7 @@ TEST_F(WindowsDoor, TwoNodesRecordScoresAtOnceAndNoneIsLost) {
     for (const std::string& name : {a.alias, b.alias})
         EXPECT_TRUE(scores->screen().contains(name)) << name << "\n" << scores->screen().text();
     for (TripPlayer* p : {&a, &b})
-        EXPECT_EQ(readFile(folder / ("TARMAD" + std::to_string(p->node) + ".ERR")), "");
+        EXPECT_EQ(wholeFile(folder / ("TARMAD" + std::to_string(p->node) + ".ERR")), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "pty_session.h"
 #include "support/shell_command.h"
+#include "support/wine_paths.h"
 
 namespace tarm::test {
 namespace {
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 
 std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 std::string shellQuoted(const fs::path& p) { return shellQuoted(p.string()); }
-
-// Wine sees the whole Linux tree as drive Z:.
-std::string windowsPath(const fs::path& p) {
-    std::string out = "Z:" + fs::absolute(p).string();
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
